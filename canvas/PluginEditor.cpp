@@ -1,0 +1,123 @@
+#include "canvas/PluginEditor.h"
+
+#include "engine/Parameters.h"
+#include "patients/PresetNames.h"
+#include "canvas/DesignSpace.h"
+
+namespace
+{
+constexpr int idleTimerMs = 66;
+constexpr int repaintThrottleMs = 33;
+} // namespace
+
+VexmoraAudioProcessorEditor::VexmoraAudioProcessorEditor (VexmoraAudioProcessor& processor)
+    : AudioProcessorEditor (processor), processorRef (processor)
+{
+    setSize (800, 450);
+    setResizable (true, true);
+    setResizeLimits (640, 360, 1600, 900);
+    aspectConstrainer.setFixedAspectRatio (16.0 / 9.0);
+    aspectConstrainer.setSizeLimits (640, 360, 1600, 900);
+    setConstrainer (&aspectConstrainer);
+
+    auto& state = processorRef.valueTreeState.state;
+
+    // A fresh instance, never shown with a skin, starts undamaged.
+    if (! state.hasProperty ("activeSkin"))
+        for (auto* id : vexmora::parameters::ids)
+            if (auto* parameter = processorRef.valueTreeState.getParameter (id))
+                parameter->setValueNotifyingHost (0.0f);
+
+    skinFolder = chooseStartupSkin();
+    loadSkin (skinFolder);
+
+    loadMarksFromState();
+    marksFingerprint = computeMarksFingerprint();
+
+    lastSeenActiveSkin = state.getProperty ("activeSkin", "default").toString();
+    activePresetName = state.getProperty ("activePreset", "Default").toString();
+    presetDisplayName = vexmora::presetDisplayNameFor (activePresetName);
+
+    startTimer (idleTimerMs);
+
+    for (size_t i = 0; i < zoneSliders.size(); ++i)
+    {
+        auto& slider = zoneSliders[i];
+        slider.setRange (0.0, 1.0, 0.001);
+        slider.setSliderStyle (juce::Slider::LinearVertical);
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        slider.setAlpha (0.0f);
+        slider.setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (slider);
+
+        if (auto* parameter = processorRef.valueTreeState.getParameter (vexmora::parameters::ids[i]))
+            sliderAttachments[i] = std::make_unique<juce::SliderParameterAttachment> (
+                *parameter, slider, processorRef.valueTreeState.undoManager);
+    }
+
+    resized();
+}
+
+VexmoraAudioProcessorEditor::~VexmoraAudioProcessorEditor()
+{
+    stopTimer();
+}
+
+float VexmoraAudioProcessorEditor::designScale() const
+{
+    return DesignSpace::forEditorSize (getWidth(), getHeight()).scale;
+}
+
+juce::Point<int> VexmoraAudioProcessorEditor::designOffset() const
+{
+    const auto space = DesignSpace::forEditorSize (getWidth(), getHeight());
+    return { space.offsetX, space.offsetY };
+}
+
+juce::Point<float> VexmoraAudioProcessorEditor::toDesign (juce::Point<float> editorPoint) const
+{
+    return DesignSpace::forEditorSize (getWidth(), getHeight()).toDesign (editorPoint);
+}
+
+void VexmoraAudioProcessorEditor::resized()
+{
+    const auto space = DesignSpace::forEditorSize (getWidth(), getHeight());
+    const auto cellWidth = (int) (400.0f * space.scale) / 2;
+    const auto cellHeight = (int) (333.0f * space.scale) / 3;
+    const auto left = space.offsetX + (int) (585.0f * space.scale);
+    const auto top = space.offsetY + (int) (320.0f * space.scale);
+
+    for (int i = 0; i < (int) zoneSliders.size(); ++i)
+        zoneSliders[(size_t) i].setBounds (left + (i % 2) * cellWidth, top + (i / 2) * cellHeight, cellWidth, cellHeight);
+}
+
+void VexmoraAudioProcessorEditor::timerCallback()
+{
+    followActiveSkin();
+
+    const auto fingerprint = computeMarksFingerprint();
+    if (fingerprint != marksFingerprint)
+    {
+        loadMarksFromState();
+        marksFingerprint = fingerprint;
+        invalidateDamageRender();
+    }
+
+    if (repeatHeal)
+        applyTool (lastPointer, true);
+    else if (repeatApply)
+        applyTool (lastPointer, false);
+
+    if (cacheDirty)
+        repaintIfThrottleAllows();
+}
+
+void VexmoraAudioProcessorEditor::repaintIfThrottleAllows()
+{
+    const auto now = juce::Time::currentTimeMillis();
+    if (now - lastRepaintMs >= repaintThrottleMs)
+    {
+        lastRepaintMs = now;
+        repaint();
+    }
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "canvas/DamageMark.h"
+#include "engine/PluginProcessor.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+/** The whole user interface: one component that draws the skin and the damaged brain itself and
+    decodes every press from its position. All geometry lives in a 1536 x 864 design space. */
+class VexmoraAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                    private juce::Timer
+{
+public:
+    explicit VexmoraAudioProcessorEditor (VexmoraAudioProcessor& processor);
+    ~VexmoraAudioProcessorEditor() override;
+
+    //==============================================================================
+    // Component and timer overrides
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    //==============================================================================
+    // Design space
+    float designScale() const;
+    juce::Point<int> designOffset() const;
+    juce::Point<float> toDesign (juce::Point<float> editorPoint) const;
+
+    //==============================================================================
+    // Damage marks model
+    bool isBrainPixel (juce::Point<float> brainPoint) const;
+    void rebuildZoneField (int zone);
+    void updateZoneDamage (int zone);
+    void syncMarksToState();
+    void loadMarksFromState();
+    juce::String computeMarksFingerprint() const;
+    void fitMarksToParameters();
+    void invalidateDamageRender();
+
+    //==============================================================================
+    // Damage tools
+    void handleToolPress (const juce::MouseEvent& event);
+    void applyTool (juce::Point<float> editorPoint, bool heal);
+
+    //==============================================================================
+    // Drawing
+    void drawDamagedBrain (juce::Graphics& g, float scale, int x, int y);
+    void drawHelpBox (juce::Graphics& g, float x, float y, float width, float height, const juce::String& text);
+    void drawPresetNameBox (juce::Graphics& g);
+    void drawActiveTool (juce::Graphics& g);
+    void drawPatientPanel (juce::Graphics& g);
+    void drawHoverBox (juce::Graphics& g);
+    void drawHelpOverlay (juce::Graphics& g);
+    void drawOptionsPanel (juce::Graphics& g);
+
+    //==============================================================================
+    // Skins
+    juce::File chooseStartupSkin();
+    void followActiveSkin();
+    void loadSkin (const juce::File& folder);
+    void showSkinMenu();
+    void onSkinMenuResult (int result, const juce::Array<juce::File>& skinFolders);
+
+    //==============================================================================
+    // Patient files
+    juce::File getSkinPresetsFolder() const;
+    void showSaveDialog();
+    void savePreset (const juce::String& rawName);
+    void showPresetMenu();
+    void addPresetItems (juce::PopupMenu& menu, const juce::File& folder, const juce::String& prefix,
+                         int& nextItemId, juce::StringArray& presetNames);
+    void loadPreset (const juce::String& name);
+
+    //==============================================================================
+    // Members, in the order the editor is built (and destroyed in reverse).
+    VexmoraAudioProcessor& processorRef;
+
+    juce::File skinFolder;
+    juce::String skinName { "default" };
+
+    juce::Image backgroundImage, patientImage, brainImage, patientFileBackgroundImage, settingsIcon, helpIcon,
+        noHelpIcon, hammerImage, hammerActiveImage, scalpelImage, scalpelActiveImage, savePresetImage,
+        openPatientFileImage, tickboxImage, tickboxOnImage, crossImage;
+
+    juce::Colour backgroundColour { 0xFFFFFFFF };
+    juce::Colour bloodColour { 0xFF9D101B };
+    juce::Colour patientFileTextColour { 0xFF20272B };
+    juce::String patientFileTitle { "Patient file" };
+    std::array<juce::String, 6> zoneNames { "Emotion Regulation", "Attention Regulation", "Spatial Perception",
+                                            "Auditory Processing", "Comprehension", "Personality Regulation" };
+    std::array<std::vector<juce::Point<int>>, 6> zonePixels;
+
+    std::array<juce::Slider, 6> zoneSliders;
+    std::array<std::unique_ptr<juce::SliderParameterAttachment>, 6> sliderAttachments;
+    juce::ComponentBoundsConstrainer aspectConstrainer;
+
+    ToolKind toolKind = ToolKind::none;
+    std::vector<DamageMark> marks;
+    juce::Point<float> lastPointer;
+    bool pointerInside = false;
+    bool repeatApply = false;
+    bool repeatHeal = false;
+    juce::Point<float> lastCutPoint;
+    bool hasLastCutPoint = false;
+    bool helpVisible = false;
+    bool optionsOpen = false;
+    bool patientPanelOpen = false;
+    bool showPercentage = true;
+    int hoverZone = -1;
+    juce::String presetDisplayName { "Default" };
+    juce::String activePresetName { "Default" };
+    juce::String marksFingerprint;
+    juce::String lastSeenActiveSkin;
+    juce::Image damagedBrainCache;
+    bool cacheDirty = true;
+    std::array<std::vector<float>, 6> zoneFields;
+    std::array<bool, 6> zoneFieldStale { true, true, true, true, true, true };
+    bool anyZoneFieldStale = true;
+    juce::int64 lastRepaintMs = 0;
+
+private:
+    void repaintIfThrottleAllows();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexmoraAudioProcessorEditor)
+};

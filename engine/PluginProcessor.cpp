@@ -1,0 +1,80 @@
+#include "engine/PluginProcessor.h"
+
+#include "canvas/PluginEditor.h"
+#include "engine/Parameters.h"
+
+namespace
+{
+const juce::Identifier stateType { "PARAMETERS" };
+}
+
+VexmoraAudioProcessor::VexmoraAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      valueTreeState (*this, nullptr, stateType, createParameterLayout())
+{
+}
+
+VexmoraAudioProcessor::~VexmoraAudioProcessor() = default;
+
+juce::AudioProcessorValueTreeState::ParameterLayout VexmoraAudioProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (int i = 0; i < vexmora::parameters::count; ++i)
+        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { vexmora::parameters::ids[(size_t) i], 0 },
+                                                                 vexmora::parameters::names[(size_t) i],
+                                                                 juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f),
+                                                                 0.0f));
+    return layout;
+}
+
+const juce::String VexmoraAudioProcessor::getName() const { return "Vexmora"; }
+
+void VexmoraAudioProcessor::releaseResources() {}
+
+double VexmoraAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool VexmoraAudioProcessor::acceptsMidi() const { return false; }
+bool VexmoraAudioProcessor::producesMidi() const { return false; }
+
+juce::AudioProcessorEditor* VexmoraAudioProcessor::createEditor() { return new VexmoraAudioProcessorEditor (*this); }
+bool VexmoraAudioProcessor::hasEditor() const { return true; }
+
+int VexmoraAudioProcessor::getNumPrograms() { return 1; }
+int VexmoraAudioProcessor::getCurrentProgram() { return 0; }
+void VexmoraAudioProcessor::setCurrentProgram (int) {}
+
+// JUCE 7's VST3 client publishes a program list even for a single program, and VST3 validators
+// reject a program without a name.
+const juce::String VexmoraAudioProcessor::getProgramName (int) { return "Default"; }
+void VexmoraAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void VexmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = valueTreeState.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void VexmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (stateType.toString()))
+        valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+bool VexmoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    const auto output = layouts.getMainOutputChannelSet();
+
+    return ! input.isDisabled()
+           && input == output
+           && (output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo());
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VexmoraAudioProcessor();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+/** The one audio processor of Vexmora: six parameters, the state tree and the signal chain. */
+class VexmoraAudioProcessor : public juce::AudioProcessor
+{
+public:
+    VexmoraAudioProcessor();
+    ~VexmoraAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** The six parameters, in host order. */
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    juce::AudioProcessorValueTreeState valueTreeState;
+
+private:
+    void resetProcessingState();
+    void clearDelayLines();
+
+    juce::dsp::Reverb reverb;
+
+    juce::AudioBuffer<float> echoBuffer;
+    juce::AudioBuffer<float> repeatBuffer;
+    juce::AudioBuffer<float> vibratoBuffer;
+
+    int echoWritePos = 0;
+    int repeatWritePos = 0;
+    int vibratoWritePos = 0;
+
+    float repeatReadPos = 0.0f;
+    int repeatStart = 0;
+    int repeatWindowLength = 0;
+    int repeatSliceLength = 0;
+    int repeatRecorded = 0;
+    float repeatMix = 0.0f;
+    float repeatLast[2] {};
+    float repeatFadeFrom[2] {};
+    int fadeLength = 0;
+    int fadeRemaining = 0;
+    bool repeatActive = false;
+    bool wasPlaying = false;
+
+    float lfoPhase = 0.0f;
+    float heldSample[2] {};
+    int holdRemaining = 0;
+
+    double currentSampleRate = 44100.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexmoraAudioProcessor)
+};

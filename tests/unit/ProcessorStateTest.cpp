@@ -1,0 +1,216 @@
+#include "engine/Parameters.h"
+#include "engine/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::MemoryBlock saveState (VexmoraAudioProcessor& processor)
+{
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    return blob;
+}
+
+juce::MemoryBlock blobWithXml (const juce::String& xmlText)
+{
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), blob);
+    return blob;
+}
+
+float parameterValue (VexmoraAudioProcessor& processor, const char* id)
+{
+    return processor.valueTreeState.getRawParameterValue (id)->load();
+}
+
+void setParameter (VexmoraAudioProcessor& processor, const char* id, float value)
+{
+    processor.valueTreeState.getParameter (id)->setValueNotifyingHost (value);
+}
+} // namespace
+
+TEST (ProcessorState, FreshBlobHoldsSixZeroParametersAndNothingElse)
+{
+    VexmoraAudioProcessor processor;
+    const auto blob = saveState (processor);
+
+    ASSERT_GT (blob.getSize(), 9u);
+    EXPECT_EQ (0, memcmp (blob.getData(), "VC2!", 4));
+    const auto storedLength = juce::ByteOrder::littleEndianInt (static_cast<const char*> (blob.getData()) + 4);
+    EXPECT_EQ (storedLength, (juce::uint32) blob.getSize() - 9);
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PARAMETERS");
+    EXPECT_FALSE (xml->hasAttribute ("activeSkin"));
+    EXPECT_FALSE (xml->hasAttribute ("activePreset"));
+    EXPECT_EQ (xml->getChildByName ("DamageMarks"), nullptr);
+
+    juce::StringArray ids;
+    for (auto* child : xml->getChildIterator())
+    {
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        EXPECT_EQ (child->getDoubleAttribute ("value", -1.0), 0.0);
+        ids.add (child->getStringAttribute ("id"));
+    }
+    EXPECT_EQ (ids.size(), 6);
+    for (auto* id : vexmora::parameters::ids)
+        EXPECT_TRUE (ids.contains (id)) << id;
+}
+
+TEST (ProcessorState, RoundTripKeepsValuesPropertiesAndChildren)
+{
+    VexmoraAudioProcessor source;
+    setParameter (source, "emotion", 0.25f);
+    setParameter (source, "personality", 0.75f);
+    auto& state = source.valueTreeState.state;
+    state.setProperty ("activeSkin", "night", nullptr);
+    state.setProperty ("activePreset", "Clinic/Smith", nullptr);
+    juce::ValueTree marks ("DamageMarks");
+    marks.appendChild (juce::ValueTree ("Mark", { { "zone", 3 }, { "x", 12.5 }, { "seed", -7 } }), nullptr);
+    state.appendChild (marks, nullptr);
+
+    const auto blob = saveState (source);
+    VexmoraAudioProcessor restored;
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_FLOAT_EQ (parameterValue (restored, "emotion"), 0.25f);
+    EXPECT_FLOAT_EQ (parameterValue (restored, "personality"), 0.75f);
+    EXPECT_FLOAT_EQ (parameterValue (restored, "space"), 0.0f);
+    const auto& restoredState = restored.valueTreeState.state;
+    EXPECT_EQ (restoredState["activeSkin"].toString(), "night");
+    EXPECT_EQ (restoredState["activePreset"].toString(), "Clinic/Smith");
+    const auto restoredMarks = restoredState.getChildWithName ("DamageMarks");
+    ASSERT_TRUE (restoredMarks.isValid());
+    ASSERT_EQ (restoredMarks.getNumChildren(), 1);
+    EXPECT_EQ ((int) restoredMarks.getChild (0)["zone"], 3);
+    EXPECT_EQ ((int) restoredMarks.getChild (0)["seed"], -7);
+
+    // Saving the restored state again gives the same bytes.
+    EXPECT_EQ (saveState (restored), blob);
+}
+
+TEST (ProcessorState, LowerCaseRootIsAccepted)
+{
+    VexmoraAudioProcessor processor;
+    const auto blob = blobWithXml (R"(<parameters activeSkin="x"><PARAM id="time" value="0.5"/></parameters>)");
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_FLOAT_EQ (parameterValue (processor, "time"), 0.5f);
+    EXPECT_EQ (processor.valueTreeState.state["activeSkin"].toString(), "x");
+}
+
+TEST (ProcessorState, UnreadableBlobsChangeNothing)
+{
+    const auto valid = blobWithXml (R"(<PARAMETERS activeSkin="new"><PARAM id="time" value="0.5"/></PARAMETERS>)");
+
+    auto withLength = [&] (juce::uint32 length)
+    {
+        auto blob = valid;
+        auto* bytes = static_cast<juce::uint8*> (blob.getData());
+        for (int i = 0; i < 4; ++i)
+            bytes[4 + i] = (juce::uint8) (length >> (8 * i));
+        return blob;
+    };
+
+    auto wrongMagic = valid;
+    static_cast<char*> (wrongMagic.getData())[0] = 'X';
+
+    juce::MemoryBlock eightBytes (valid.getData(), 8);
+
+    const char notXmlBytes[] = "VC2!\x10\x00\x00\x00this is not xml!";
+    const juce::MemoryBlock notXml (notXmlBytes, sizeof (notXmlBytes));
+
+    const std::vector<std::pair<const char*, juce::MemoryBlock>> cases {
+        { "other root", blobWithXml (R"(<STATE activeSkin="new"><PARAM id="time" value="0.5"/></STATE>)") },
+        { "wrong magic", wrongMagic },
+        { "stored length 0", withLength (0) },
+        { "eight bytes", eightBytes },
+        { "text that is not XML", notXml },
+        { "empty", juce::MemoryBlock() },
+    };
+
+    for (const auto& [name, blob] : cases)
+    {
+        VexmoraAudioProcessor processor;
+        processor.valueTreeState.state.setProperty ("activeSkin", "old", nullptr);
+        setParameter (processor, "time", 0.25f);
+
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        EXPECT_FLOAT_EQ (parameterValue (processor, "time"), 0.25f) << name;
+        EXPECT_EQ (processor.valueTreeState.state["activeSkin"].toString(), "old") << name;
+    }
+}
+
+TEST (ProcessorState, StoredLengthBeyondTheDataIsReadToTheEnd)
+{
+    auto blob = blobWithXml (R"(<PARAMETERS activeSkin="long"><PARAM id="memory" value="0.5"/></PARAMETERS>)");
+    auto* bytes = static_cast<juce::uint8*> (blob.getData());
+    bytes[4] = 0xff;
+    bytes[5] = 0xff;
+
+    VexmoraAudioProcessor processor;
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_FLOAT_EQ (parameterValue (processor, "memory"), 0.5f);
+    EXPECT_EQ (processor.valueTreeState.state["activeSkin"].toString(), "long");
+}
+
+TEST (ProcessorState, OnlyMatchingMonoOrStereoLayoutsAreSupported)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        Set input, output;
+        bool supported;
+    };
+    const Case cases[] {
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::disabled(), Set::stereo(), false },
+        { Set::disabled(), Set::disabled(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+        { Set::quadraphonic(), Set::quadraphonic(), false },
+    };
+
+    VexmoraAudioProcessor processor;
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.input);
+        layout.outputBuses.add (c.output);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.supported)
+            << c.input.getDescription() << " -> " << c.output.getDescription();
+    }
+}
+
+TEST (ProcessorIdentity, NameProgramsAndMidi)
+{
+    VexmoraAudioProcessor processor;
+    EXPECT_EQ (processor.getName(), "Vexmora");
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ (parameters.size(), 6);
+    for (int i = 0; i < 6; ++i)
+    {
+        auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (parameters[i]);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (parameter->getParameterID(), vexmora::parameters::ids[(size_t) i]);
+        EXPECT_EQ (parameter->getName (100), vexmora::parameters::names[(size_t) i]);
+        EXPECT_EQ (parameter->range.start, 0.0f);
+        EXPECT_EQ (parameter->range.end, 1.0f);
+        EXPECT_EQ (parameter->range.interval, 0.001f);
+        EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (parameter)->getDefaultValue(), 0.0f);
+    }
+}
