@@ -1,10 +1,127 @@
 #include "canvas/PluginEditor.h"
 
-bool VexmoraAudioProcessorEditor::isBrainPixel (juce::Point<float>) const { return false; }
-void VexmoraAudioProcessorEditor::rebuildZoneField (int) {}
-void VexmoraAudioProcessorEditor::updateZoneDamage (int) {}
-void VexmoraAudioProcessorEditor::syncMarksToState() {}
-void VexmoraAudioProcessorEditor::loadMarksFromState() {}
-juce::String VexmoraAudioProcessorEditor::computeMarksFingerprint() const { return {}; }
-void VexmoraAudioProcessorEditor::fitMarksToParameters() {}
-void VexmoraAudioProcessorEditor::invalidateDamageRender() {}
+#include "canvas/DamageModel.h"
+#include "engine/Parameters.h"
+
+#include <algorithm>
+
+namespace
+{
+bool isZoneIndex (int zone)
+{
+    return juce::isPositiveAndBelow (zone, vexmora::zoneCount);
+}
+} // namespace
+
+bool VexmoraAudioProcessorEditor::isBrainPixel (juce::Point<float> brainPoint) const
+{
+    return vexmora::isOpaquePixel (brainImage, brainPoint);
+}
+
+void VexmoraAudioProcessorEditor::rebuildZoneField (int zone)
+{
+    if (! brainImage.isValid() || ! isZoneIndex (zone) || ! zoneFieldStale[(size_t) zone])
+        return;
+
+    vexmora::buildZoneField (zoneFields[(size_t) zone], brainImage.getWidth(), brainImage.getHeight(), marks, zone);
+
+    zoneFieldStale[(size_t) zone] = false;
+    anyZoneFieldStale = std::any_of (zoneFieldStale.begin(), zoneFieldStale.end(), [] (bool stale) { return stale; });
+}
+
+void VexmoraAudioProcessorEditor::updateZoneDamage (int zone)
+{
+    if (! brainImage.isValid() || ! isZoneIndex (zone))
+        return;
+
+    rebuildZoneField (zone);
+
+    const auto fraction = vexmora::destroyedFraction (zonePixels[(size_t) zone], zoneFields[(size_t) zone], brainImage.getWidth());
+
+    if (auto* parameter = processorRef.valueTreeState.getParameter (vexmora::parameters::ids[(size_t) zone]))
+        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, fraction));
+}
+
+void VexmoraAudioProcessorEditor::syncMarksToState()
+{
+    auto& state = processorRef.valueTreeState.state;
+
+    const auto existing = state.getChildWithName (vexmora::damageMarksTypeName);
+    if (existing.isValid())
+        state.removeChild (existing, nullptr);
+
+    state.appendChild (vexmora::marksToTree (marks), nullptr);
+    marksFingerprint = computeMarksFingerprint();
+}
+
+void VexmoraAudioProcessorEditor::loadMarksFromState()
+{
+    zoneFieldStale.fill (true);
+    anyZoneFieldStale = true;
+
+    marks = vexmora::marksFromTree (processorRef.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName));
+}
+
+juce::String VexmoraAudioProcessorEditor::computeMarksFingerprint() const
+{
+    return vexmora::marksFingerprint (processorRef.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName));
+}
+
+void VexmoraAudioProcessorEditor::fitMarksToParameters()
+{
+    if (! brainImage.isValid())
+        return;
+
+    const auto width = brainImage.getWidth();
+    const auto height = brainImage.getHeight();
+
+    for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+    {
+        auto* parameter = processorRef.valueTreeState.getParameter (vexmora::parameters::ids[(size_t) zone]);
+        if (parameter == nullptr)
+            continue;
+
+        const auto target = juce::jlimit (0.0f, 1.0f, parameter->getValue());
+
+        std::vector<DamageMark*> zoneMarks;
+        for (auto& mark : marks)
+            if (mark.zone == zone && mark.strength > 0.0f)
+                zoneMarks.push_back (&mark);
+
+        if (zoneMarks.empty() || target <= 0.0f)
+            continue;
+
+        std::vector<DamageMark> scaled;
+        for (auto* mark : zoneMarks)
+            scaled.push_back (*mark);
+
+        const auto& pixels = zonePixels[(size_t) zone];
+        const auto damageForFactor = [&] (float factor)
+        {
+            for (size_t i = 0; i < scaled.size(); ++i)
+                scaled[i].radius = factor * zoneMarks[i]->radius;
+
+            return vexmora::coveredFraction (pixels, scaled, width, height);
+        };
+
+        const auto factor = vexmora::fitRadiusFactor (damageForFactor, target);
+
+        for (auto* mark : zoneMarks)
+            mark->radius *= factor;
+
+        zoneFieldStale[(size_t) zone] = true;
+        anyZoneFieldStale = true;
+    }
+
+    syncMarksToState();
+    cacheDirty = true;
+}
+
+void VexmoraAudioProcessorEditor::invalidateDamageRender()
+{
+    zoneFieldStale.fill (true);
+    anyZoneFieldStale = true;
+    damagedBrainCache = {};
+    cacheDirty = true;
+    repaint();
+}

@@ -1,0 +1,351 @@
+#include "canvas/DamageModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vexmora
+{
+namespace
+{
+const juce::Identifier damageMarksType { damageMarksTypeName };
+const juce::Identifier markType { "Mark" };
+const juce::Identifier zoneProperty { "zone" };
+const juce::Identifier xProperty { "x" };
+const juce::Identifier yProperty { "y" };
+const juce::Identifier radiusProperty { "radius" };
+const juce::Identifier strengthProperty { "strength" };
+const juce::Identifier seedProperty { "seed" };
+
+// An outline never lies further out than 0.89 of the effective radius; this bound is a little wider.
+constexpr float outlineBound = 0.9f;
+
+/** First and last pixel, inside 0..size-1, of the square reaching `reach` around `centre`.
+    False when the square misses the image or the numbers are not finite enough to place it. */
+bool boundingSpan (float centre, float reach, int size, int& first, int& last)
+{
+    const auto low = std::floor (centre - reach);
+    const auto high = std::ceil (centre + reach);
+    const auto lastIndex = (float) (size - 1);
+
+    if (! (low <= high) || high < 0.0f || low > lastIndex)
+        return false;
+
+    first = low > 0.0f ? (int) low : 0;
+    last = high < lastIndex ? (int) high : size - 1;
+    return true;
+}
+
+struct MarkSquare
+{
+    float reach = 0.0f;
+    int firstColumn = 0, lastColumn = -1, firstRow = 0, lastRow = -1;
+};
+
+/** The mark's effective radius and its bounding square clipped to the image; false for a mark that makes no hole. */
+bool markSquare (const DamageMark& mark, int width, int height, MarkSquare& square)
+{
+    if (! (mark.strength > 0.0f))
+        return false;
+
+    square.reach = mark.strength * mark.radius;
+
+    return square.reach > 0.0f
+        && boundingSpan (mark.x, square.reach, width, square.firstColumn, square.lastColumn)
+        && boundingSpan (mark.y, square.reach, height, square.firstRow, square.lastRow);
+}
+
+bool fieldFits (const std::vector<float>& field, int width, int height)
+{
+    return width > 0 && height > 0 && field.size() >= (size_t) width * (size_t) height;
+}
+
+int nearestPixelIndex (float coordinate, int size)
+{
+    if (! (coordinate > 0.0f))
+        return 0;
+
+    if (coordinate >= (float) (size - 1))
+        return size - 1;
+
+    return juce::roundToInt (coordinate);
+}
+
+/** An int property; a double too large for an int is clamped rather than converted out of range. */
+int32_t readIntProperty (const juce::ValueTree& tree, const juce::Identifier& name, int defaultValue)
+{
+    const auto& value = tree.getProperty (name, defaultValue);
+
+    if (value.isDouble())
+    {
+        const auto number = (double) value;
+        if (! std::isfinite (number))
+            return defaultValue;
+
+        return (int32_t) juce::jlimit ((double) std::numeric_limits<int32_t>::min(),
+                                       (double) std::numeric_limits<int32_t>::max(), number);
+    }
+
+    return (int32_t) (int) value;
+}
+
+float readFloatProperty (const juce::ValueTree& tree, const juce::Identifier& name, double defaultValue)
+{
+    return (float) (double) tree.getProperty (name, defaultValue);
+}
+} // namespace
+
+int zoneAt (float u, float v)
+{
+    constexpr float pi = 3.1415927f;
+    constexpr float twoPi = 6.2831855f;
+
+    const int column = u >= 0.5f + 0.045f * std::sin (pi * v) ? 1 : 0;
+
+    int row = 2;
+    if (v < 0.3333f + 0.035f * std::sin (twoPi * u))
+        row = 0;
+    else if (v < 0.6667f + 0.035f * std::sin (twoPi * u + 2.1991148f))
+        row = 1;
+
+    return 2 * row + column;
+}
+
+ZonePixelLists buildZonePixels (const juce::Image& brainImage)
+{
+    ZonePixelLists lists;
+
+    if (! brainImage.isValid())
+        return lists;
+
+    const juce::Image::BitmapData pixels (brainImage, juce::Image::BitmapData::readOnly);
+    const auto width = (float) pixels.width;
+    const auto height = (float) pixels.height;
+
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (pixels.getPixelColour (x, y).getAlpha() != 0)
+                lists[(size_t) zoneAt ((float) x / width, (float) y / height)].push_back ({ x, y });
+
+    return lists;
+}
+
+bool isOpaquePixel (const juce::Image& image, juce::Point<float> point)
+{
+    if (! image.isValid())
+        return false;
+
+    const auto x = nearestPixelIndex (point.x, image.getWidth());
+    const auto y = nearestPixelIndex (point.y, image.getHeight());
+    return image.getPixelAt (x, y).getAlpha() != 0;
+}
+
+float holeOutline (float effectiveRadius, float angle, int32_t seed)
+{
+    const auto seedValue = (float) seed;
+    return effectiveRadius
+         * (0.82f + 0.045f * std::sin (3.0f * angle + seedValue) + 0.025f * std::sin (7.0f * angle - 0.37f * seedValue));
+}
+
+void carveMarkIntoField (std::vector<float>& field, int width, int height, const DamageMark& mark)
+{
+    MarkSquare square;
+    if (! fieldFits (field, width, height) || ! markSquare (mark, width, height, square))
+        return;
+
+    const auto widestOutline = outlineBound * square.reach;
+
+    for (int py = square.firstRow; py <= square.lastRow; ++py)
+    {
+        auto* row = field.data() + (size_t) py * (size_t) width;
+        const auto dy = (float) py - mark.y;
+
+        for (int px = square.firstColumn; px <= square.lastColumn; ++px)
+        {
+            const auto dx = (float) px - mark.x;
+            const auto distance = std::hypot (dx, dy);
+            auto& value = row[px];
+
+            // The outline cannot reach past the bound, so such a pixel cannot get a smaller value.
+            if (distance - widestOutline >= value)
+                continue;
+
+            value = std::min (value, distance - holeOutline (square.reach, std::atan2 (dy, dx), mark.seed));
+        }
+    }
+}
+
+void buildZoneField (std::vector<float>& field, int width, int height, const std::vector<DamageMark>& marks, int zone)
+{
+    field.assign ((size_t) juce::jmax (0, width) * (size_t) juce::jmax (0, height), unreachedFieldValue);
+
+    for (const auto& mark : marks)
+        if (mark.zone == zone)
+            carveMarkIntoField (field, width, height, mark);
+}
+
+float destroyedFraction (const std::vector<juce::Point<int>>& zonePixels, const std::vector<float>& field, int width)
+{
+    if (zonePixels.empty())
+        return 0.0f;
+
+    size_t destroyed = 0;
+
+    for (const auto& pixel : zonePixels)
+    {
+        const auto index = (int64_t) pixel.x + (int64_t) pixel.y * (int64_t) width;
+        if (index >= 0 && index < (int64_t) field.size() && field[(size_t) index] <= 0.0f)
+            ++destroyed;
+    }
+
+    return (float) destroyed / (float) zonePixels.size();
+}
+
+float coveredFraction (const std::vector<juce::Point<int>>& zonePixels, const std::vector<DamageMark>& marks, int width, int height)
+{
+    if (zonePixels.empty() || width <= 0 || height <= 0)
+        return 0.0f;
+
+    std::vector<uint8_t> covered ((size_t) width * (size_t) height, 0);
+
+    for (const auto& mark : marks)
+    {
+        MarkSquare square;
+        if (! markSquare (mark, width, height, square))
+            continue;
+
+        const auto widestOutline = outlineBound * square.reach;
+
+        for (int py = square.firstRow; py <= square.lastRow; ++py)
+        {
+            auto* row = covered.data() + (size_t) py * (size_t) width;
+            const auto dy = (float) py - mark.y;
+
+            for (int px = square.firstColumn; px <= square.lastColumn; ++px)
+            {
+                if (row[px] != 0)
+                    continue;
+
+                const auto dx = (float) px - mark.x;
+                const auto distance = std::hypot (dx, dy);
+
+                if (distance <= widestOutline
+                    && holeOutline (square.reach, std::atan2 (dy, dx), mark.seed) - distance >= 0.0f)
+                    row[px] = 1;
+            }
+        }
+    }
+
+    size_t coveredCount = 0;
+
+    for (const auto& pixel : zonePixels)
+        if (juce::isPositiveAndBelow (pixel.x, width) && juce::isPositiveAndBelow (pixel.y, height)
+            && covered[(size_t) pixel.x + (size_t) pixel.y * (size_t) width] != 0)
+            ++coveredCount;
+
+    return (float) coveredCount / (float) zonePixels.size();
+}
+
+float fitRadiusFactor (const std::function<float (float)>& damageForFactor, float target)
+{
+    constexpr float tolerance = 0.005f;
+    constexpr int bisectionRounds = 8;
+
+    auto low = 1.0f;
+    auto damage = damageForFactor (low);
+
+    if (damage > target)
+    {
+        low = 0.0625f;
+        damage = damageForFactor (low);
+    }
+
+    auto high = 1.0f;
+    while (damage < target && high < 16.0f)
+    {
+        high *= 2.0f;
+        damage = damageForFactor (high);
+    }
+
+    if (damage < target)
+    {
+        if (low == 1.0f)
+            return high;
+
+        if (! (target >= damageForFactor (low)))
+            return low;
+    }
+
+    for (int round = 0; round < bisectionRounds; ++round)
+    {
+        const auto middle = (low + high) * 0.5f;
+        const auto damageInMiddle = damageForFactor (middle);
+
+        if (std::abs (damageInMiddle - target) <= tolerance)
+            return middle;
+
+        if (damageInMiddle < target)
+            low = middle;
+        else
+            high = middle;
+    }
+
+    return high;
+}
+
+juce::ValueTree marksToTree (const std::vector<DamageMark>& marks)
+{
+    juce::ValueTree tree (damageMarksType);
+
+    for (const auto& mark : marks)
+    {
+        juce::ValueTree child (markType);
+        child.setProperty (zoneProperty, (int) mark.zone, nullptr);
+        child.setProperty (xProperty, (double) mark.x, nullptr);
+        child.setProperty (yProperty, (double) mark.y, nullptr);
+        child.setProperty (radiusProperty, (double) mark.radius, nullptr);
+        child.setProperty (strengthProperty, (double) mark.strength, nullptr);
+        child.setProperty (seedProperty, (int) mark.seed, nullptr);
+        tree.appendChild (child, nullptr);
+    }
+
+    return tree;
+}
+
+std::vector<DamageMark> marksFromTree (const juce::ValueTree& damageMarks)
+{
+    std::vector<DamageMark> marks;
+
+    for (const auto& child : damageMarks)
+    {
+        if (! child.getType().toString().equalsIgnoreCase (markType.toString()))
+            continue;
+
+        DamageMark mark;
+        mark.zone = readIntProperty (child, zoneProperty, 0);
+        mark.x = readFloatProperty (child, xProperty, 0.0);
+        mark.y = readFloatProperty (child, yProperty, 0.0);
+        mark.radius = readFloatProperty (child, radiusProperty, 0.0);
+        mark.strength = readFloatProperty (child, strengthProperty, 1.0);
+        mark.seed = readIntProperty (child, seedProperty, 0);
+        marks.push_back (mark);
+    }
+
+    return marks;
+}
+
+juce::String marksFingerprint (const juce::ValueTree& damageMarks)
+{
+    juce::String fingerprint;
+
+    for (const auto& child : damageMarks)
+        fingerprint << child.getProperty (zoneProperty, 0).toString() << ":"
+                    << child.getProperty (xProperty, 0.0).toString() << ":"
+                    << child.getProperty (yProperty, 0.0).toString() << ":"
+                    << child.getProperty (radiusProperty, 0.0).toString() << ":"
+                    << child.getProperty (strengthProperty, 1.0).toString() << ":"
+                    << child.getProperty (seedProperty, 0).toString() << ";";
+
+    return fingerprint;
+}
+} // namespace vexmora

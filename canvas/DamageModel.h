@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include "canvas/DamageMark.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+/** The damage marks model as plain functions: zones, hole shapes, per-zone fields, the damage
+    measure, the fitting search and the marks' value-tree form. Everything is in brain-image pixels. */
+namespace vexmora
+{
+inline constexpr int zoneCount = 6;
+
+/** Field value of a pixel that no mark of the zone reaches. */
+inline constexpr float unreachedFieldValue = 100000.0f;
+
+/** Type of the state tree's child that holds the marks. */
+inline constexpr const char* damageMarksTypeName = "DamageMarks";
+
+using ZonePixelLists = std::array<std::vector<juce::Point<int>>, zoneCount>;
+
+/** Zone 0..5 of a brain-normalised point (two columns by three rows with wavy borders). */
+int zoneAt (float u, float v);
+
+/** Every pixel of the brain image whose alpha is not 0, in reading order, listed under its zone. */
+ZonePixelLists buildZonePixels (const juce::Image& brainImage);
+
+/** True when the image's pixel nearest to the point (clamped into the image) is not fully transparent. */
+bool isOpaquePixel (const juce::Image& image, juce::Point<float> point);
+
+/** Distance from a hole's centre to its wobbly outline in the direction angle (radians). */
+float holeOutline (float effectiveRadius, float angle, int32_t seed);
+
+/** Lowers each field value inside the mark's bounding square to the pixel's distance beyond the
+    mark's outline, when that is smaller. Marks without a positive effective radius leave it alone. */
+void carveMarkIntoField (std::vector<float>& field, int width, int height, const DamageMark& mark);
+
+/** Refills the field (width · height values) from the live marks of one zone. */
+void buildZoneField (std::vector<float>& field, int width, int height, const std::vector<DamageMark>& marks, int zone);
+
+/** Share of the zone's pixels whose field value is at most 0; 0 for a zone without pixels. */
+float destroyedFraction (const std::vector<juce::Point<int>>& zonePixels, const std::vector<float>& field, int width);
+
+/** Share of the zone's pixels covered by at least one of the marks (all taken as the zone's). */
+float coveredFraction (const std::vector<juce::Point<int>>& zonePixels, const std::vector<DamageMark>& marks, int width, int height);
+
+/** The radius factor that brings a zone's damage near the target, given the damage a factor yields. */
+float fitRadiusFactor (const std::function<float (float)>& damageForFactor, float target);
+
+/** The marks as a DamageMarks tree of Mark children, in order. */
+juce::ValueTree marksToTree (const std::vector<DamageMark>& marks);
+
+/** The Mark children of a DamageMarks tree (other children skipped); missing values take defaults. */
+std::vector<DamageMark> marksFromTree (const juce::ValueTree& damageMarks);
+
+/** A text that changes whenever any child's mark values change; empty for an invalid tree. */
+juce::String marksFingerprint (const juce::ValueTree& damageMarks);
+} // namespace vexmora
