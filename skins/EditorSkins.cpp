@@ -1,5 +1,80 @@
 #include "canvas/PluginEditor.h"
 
-juce::File VexmoraAudioProcessorEditor::chooseStartupSkin() { return {}; }
-void VexmoraAudioProcessorEditor::followActiveSkin() {}
-void VexmoraAudioProcessorEditor::loadSkin (const juce::File&) {}
+#include "canvas/DamageModel.h"
+#include "skins/SkinAssets.h"
+#include "skins/SkinIni.h"
+#include "skins/SkinLocations.h"
+
+namespace
+{
+using EditorImage = juce::Image VexmoraAudioProcessorEditor::*;
+
+// Same order as vexmora::skinImagePaths.
+constexpr std::array<EditorImage, 16> skinImageMembers {
+    &VexmoraAudioProcessorEditor::backgroundImage, &VexmoraAudioProcessorEditor::patientImage,
+    &VexmoraAudioProcessorEditor::brainImage, &VexmoraAudioProcessorEditor::patientFileBackgroundImage,
+    &VexmoraAudioProcessorEditor::settingsIcon, &VexmoraAudioProcessorEditor::helpIcon,
+    &VexmoraAudioProcessorEditor::noHelpIcon, &VexmoraAudioProcessorEditor::hammerImage,
+    &VexmoraAudioProcessorEditor::hammerActiveImage, &VexmoraAudioProcessorEditor::scalpelImage,
+    &VexmoraAudioProcessorEditor::scalpelActiveImage, &VexmoraAudioProcessorEditor::savePresetImage,
+    &VexmoraAudioProcessorEditor::openPatientFileImage, &VexmoraAudioProcessorEditor::tickboxImage,
+    &VexmoraAudioProcessorEditor::tickboxOnImage, &VexmoraAudioProcessorEditor::crossImage
+};
+
+juce::String activeSkinOf (const juce::ValueTree& state)
+{
+    return state.getProperty ("activeSkin", "default").toString();
+}
+} // namespace
+
+juce::File VexmoraAudioProcessorEditor::chooseStartupSkin()
+{
+    return vexmora::chooseStartupSkinFolder (vexmora::SkinPlaces::ofRunningProgram(),
+                                             activeSkinOf (processorRef.valueTreeState.state));
+}
+
+void VexmoraAudioProcessorEditor::followActiveSkin()
+{
+    const auto current = activeSkinOf (processorRef.valueTreeState.state);
+
+    if (current.equalsIgnoreCase (lastSeenActiveSkin))
+        return;
+
+    const auto folder = vexmora::findSkinFolderByName (current);
+
+    if (folder != juce::File())
+        loadSkin (folder);
+
+    // Remembered even when no folder matches, so a missing skin is not searched for on every tick.
+    lastSeenActiveSkin = current;
+}
+
+void VexmoraAudioProcessorEditor::loadSkin (const juce::File& folder)
+{
+    if (! vexmora::isSkinFolder (folder))
+        return;
+
+    skinFolder = folder;
+    skinName = folder.getFileName();
+
+    auto& state = processorRef.valueTreeState.state;
+    if (state.isValid())
+        state.setProperty ("activeSkin", skinName, nullptr);
+
+    for (size_t i = 0; i < skinImageMembers.size(); ++i)
+        this->*skinImageMembers[i] = vexmora::loadSkinImage (folder, vexmora::skinImagePaths[i]);
+
+    vexmora::makeBlackSilhouette (helpIcon);
+
+    const auto settings = vexmora::readSkinSettingsFromText (vexmora::loadSkinIniText (folder));
+    backgroundColour = settings.backgroundColour;
+    bloodColour = settings.bloodColour;
+    patientFileTextColour = settings.patientFileTextColour;
+    patientFileTitle = settings.patientFileTitle;
+    zoneNames = settings.zoneNames;
+
+    zonePixels = vexmora::buildZonePixels (brainImage);
+
+    invalidateDamageRender();
+    repaint();
+}

@@ -1,0 +1,152 @@
+#include "skins/SkinLocations.h"
+
+namespace vexmora
+{
+namespace
+{
+constexpr int rootLevelsAboveModule = 4;
+constexpr int defaultCandidateLevelsAboveModule = 3;
+
+/** The module folder and the given number of folders above it, nearest first. */
+juce::Array<juce::File> moduleFolderAndAncestors (const juce::File& moduleFile, int levelsAbove)
+{
+    juce::Array<juce::File> folders;
+    auto folder = moduleFile.getParentDirectory();
+
+    for (int level = 0; level <= levelsAbove; ++level)
+    {
+        folders.add (folder);
+        folder = folder.getParentDirectory();
+    }
+
+    return folders;
+}
+} // namespace
+
+SkinPlaces SkinPlaces::ofRunningProgram()
+{
+    // On Linux this resolves the code that is running (dladdr), so a plug-in finds its own bundle.
+    return { juce::File::getSpecialLocation (juce::File::currentExecutableFile),
+             juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory),
+             juce::File::getCurrentWorkingDirectory() };
+}
+
+juce::Array<juce::File> getSkinRoots (const SkinPlaces& places)
+{
+    juce::Array<juce::File> roots;
+
+    for (const auto& folder : moduleFolderAndAncestors (places.moduleFile, rootLevelsAboveModule))
+        roots.add (folder.getChildFile ("files/skins"));
+
+    roots.add (getUserSkinsFolder (places.applicationDataFolder));
+    roots.add (places.workingDirectory.getChildFile ("files/skins"));
+    return roots;
+}
+
+juce::Array<juce::File> getDefaultSkinCandidates (const SkinPlaces& places)
+{
+    juce::Array<juce::File> candidates;
+
+    for (const auto& folder : moduleFolderAndAncestors (places.moduleFile, defaultCandidateLevelsAboveModule))
+        candidates.add (folder.getChildFile ("files/skins/default"));
+
+    candidates.add (places.workingDirectory.getChildFile ("files/skins/default"));
+    return candidates;
+}
+
+bool isSkinFolder (const juce::File& folder)
+{
+    return folder.getChildFile ("background.png").existsAsFile();
+}
+
+juce::Array<juce::File> listSkinFolders (const SkinPlaces& places)
+{
+    juce::Array<juce::File> skinFolders;
+
+    for (const auto& root : getSkinRoots (places))
+    {
+        if (! root.isDirectory())
+            continue;
+
+        for (const auto& folder : root.findChildFiles (juce::File::findDirectories, false, "*"))
+            if (isSkinFolder (folder))
+                skinFolders.addIfNotAlreadyThere (folder);
+    }
+
+    return skinFolders;
+}
+
+juce::File findDefaultSkinFolder (const SkinPlaces& places)
+{
+    for (const auto& candidate : getDefaultSkinCandidates (places))
+        if (isSkinFolder (candidate))
+            return candidate;
+
+    return {};
+}
+
+juce::File findSkinFolderByName (const juce::String& name, const SkinPlaces& places)
+{
+    for (const auto& folder : listSkinFolders (places))
+        if (folder.getFileName().equalsIgnoreCase (name))
+            return folder;
+
+    return {};
+}
+
+juce::File chooseStartupSkinFolder (const SkinPlaces& places, const juce::String& activeSkinOrDefault)
+{
+    auto folder = findDefaultSkinFolder (places);
+    auto name = readSelection (places.applicationDataFolder);
+
+    if (name.isEmpty())
+        name = activeSkinOrDefault;
+
+    const auto namedFolder = findSkinFolderByName (name, places);
+
+    if (namedFolder != juce::File())
+        folder = namedFolder;
+
+    return folder;
+}
+
+juce::File getSelectionFile (const juce::File& applicationDataFolder)
+{
+    const auto vexmoraFolder = applicationDataFolder.getChildFile ("Vexmora");
+
+    if (! vexmoraFolder.isDirectory())
+        vexmoraFolder.createDirectory();
+
+    return vexmoraFolder.getChildFile ("selection.vxs");
+}
+
+juce::String readSelection (const juce::File& applicationDataFolder)
+{
+    return getSelectionFile (applicationDataFolder).loadFileAsString().trim();
+}
+
+void writeSelection (const juce::File& applicationDataFolder, const juce::String& skinName)
+{
+    getSelectionFile (applicationDataFolder).replaceWithText (skinName + "\n");
+}
+
+juce::File getUserSkinsFolder (const juce::File& applicationDataFolder)
+{
+    return applicationDataFolder.getChildFile ("Vexmora/skins");
+}
+
+void openUserSkinsFolder (const juce::File& applicationDataFolder,
+                          const std::function<void (const juce::File&)>& reveal)
+{
+    const auto folder = getUserSkinsFolder (applicationDataFolder);
+    folder.createDirectory();
+
+    if (reveal != nullptr)
+        reveal (folder);
+}
+
+void revealInFileBrowser (const juce::File& folder)
+{
+    folder.revealToUser();
+}
+} // namespace vexmora
