@@ -70,6 +70,9 @@ public:
     void loadSkin (const juce::File& folder);
     void showSkinMenu();
     void onSkinMenuResult (int result, const juce::Array<juce::File>& skinFolders);
+    juce::PopupMenu buildSkinMenu (const juce::Array<juce::File>& skinFolders) const;
+    /** Shows a folder in the system's file browser; replaceable so tests stay headless. */
+    std::function<void (const juce::File&)> revealFolder { [] (const juce::File& folder) { folder.revealToUser(); } };
 
     //==============================================================================
     // Patient files

@@ -23,10 +23,14 @@ juce::Array<juce::File> moduleFolderAndAncestors (const juce::File& moduleFile, 
 }
 } // namespace
 
+// On Linux this is the file of the code that is running (dladdr), so a plug-in finds its own bundle.
+// Taken once at load time: a program started through a relative path would otherwise have its
+// module follow every later change of the working directory.
+const juce::File runningModuleFile = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+
 SkinPlaces SkinPlaces::ofRunningProgram()
 {
-    // On Linux this resolves the code that is running (dladdr), so a plug-in finds its own bundle.
-    return { juce::File::getSpecialLocation (juce::File::currentExecutableFile),
+    return { runningModuleFile,
              juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory),
              juce::File::getCurrentWorkingDirectory() };
 }
@@ -143,10 +147,5 @@ void openUserSkinsFolder (const juce::File& applicationDataFolder,
 
     if (reveal != nullptr)
         reveal (folder);
-}
-
-void revealInFileBrowser (const juce::File& folder)
-{
-    folder.revealToUser();
 }
 } // namespace vexmora

@@ -59,7 +59,4 @@ juce::File getUserSkinsFolder (const juce::File& applicationDataFolder);
 /** Creates the user skins folder (with missing parents), then hands it to reveal. */
 void openUserSkinsFolder (const juce::File& applicationDataFolder,
                           const std::function<void (const juce::File&)>& reveal);
-
-/** Shows a folder in the system's file browser. */
-void revealInFileBrowser (const juce::File& folder);
 } // namespace vexmora
