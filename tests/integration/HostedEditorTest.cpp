@@ -1,0 +1,122 @@
+#include "HostedVexmora.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+/** A temporary HOME and working directory, so the editor sees no user files and no skins but its own. */
+struct IsolatedUserFolders
+{
+    IsolatedUserFolders()
+    {
+        root.createDirectory();
+        previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        previousDirectory = juce::File::getCurrentWorkingDirectory();
+        setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
+        unsetenv ("XDG_CONFIG_HOME");
+        root.setAsCurrentWorkingDirectory();
+    }
+
+    ~IsolatedUserFolders()
+    {
+        previousDirectory.setAsCurrentWorkingDirectory();
+        setenv ("HOME", previousHome.toRawUTF8(), 1);
+        root.deleteRecursively();
+    }
+
+    juce::File root { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vexmora-host", "") };
+    juce::String previousHome;
+    juce::File previousDirectory;
+};
+
+/** Audio blocks on a thread of their own, as a host's audio callback runs beside its editor. */
+struct AudioThread
+{
+    explicit AudioThread (juce::AudioPluginInstance& plugin)
+    {
+        plugin.prepareToPlay (48000.0, 256);
+        worker = std::thread ([this, &plugin]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            juce::int64 position = 0;
+
+            while (running.load())
+            {
+                hosted::fillWithTestSignal (buffer, 2, 256, 48000.0, position);
+                plugin.processBlock (buffer, midi);
+                uncleanSamples += hosted::countUncleanSamples (buffer, 2, 256);
+                position += 256;
+                ++blocks;
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        });
+    }
+
+    ~AudioThread()
+    {
+        running = false;
+        worker.join();
+    }
+
+    std::atomic<bool> running { true };
+    std::atomic<int> uncleanSamples { 0 }, blocks { 0 };
+    std::thread worker;
+};
+
+/** Shows the hosted editor in a window of the host's own for a while, then closes and deletes it. */
+juce::Rectangle<int> showEditorFor (juce::AudioPluginInstance& plugin, int milliseconds)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+
+    if (editor == nullptr)
+        return {};
+
+    juce::DocumentWindow window ("Host", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar (true);
+    window.setContentNonOwned (editor.get(), true);
+    window.setTopLeftPosition (50, 50);
+    window.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+
+    const auto bounds = editor->getBounds();
+    window.clearContentComponent();
+    return bounds;
+}
+
+bool hasDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+} // namespace
+
+TEST (HostedVexmoraEditor, OpensAndClosesRepeatedlyWhileAudioRuns)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+
+    IsolatedUserFolders folders;
+    const auto instance = hosted::loadInstance();
+    ASSERT_NE (instance, nullptr);
+
+    {
+        AudioThread audio (*instance);
+
+        for (int round = 0; round < 3; ++round)
+        {
+            const auto bounds = showEditorFor (*instance, 400);
+            EXPECT_EQ (bounds.getWidth(), 800) << "round " << round;
+            EXPECT_EQ (bounds.getHeight(), 450) << "round " << round;
+            EXPECT_EQ (instance->getActiveEditor(), nullptr);
+        }
+
+        EXPECT_GT (audio.blocks.load(), 0);
+        EXPECT_EQ (audio.uncleanSamples.load(), 0);
+    }
+
+    instance->releaseResources();
+}
