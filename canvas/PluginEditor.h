@@ -80,6 +80,8 @@ public:
     void showSaveDialog();
     void savePreset (const juce::String& rawName);
     void showPresetMenu();
+    /** The patient menu with "Default" first; fills presetNames, indexed by item ID. */
+    juce::PopupMenu buildPresetMenu (juce::StringArray& presetNames);
     void addPresetItems (juce::PopupMenu& menu, const juce::File& folder, const juce::String& prefix,
                          int& nextItemId, juce::StringArray& presetNames);
     void loadPreset (const juce::String& name);

@@ -1,8 +1,203 @@
 #include "canvas/PluginEditor.h"
 
-juce::File VexmoraAudioProcessorEditor::getSkinPresetsFolder() const { return {}; }
-void VexmoraAudioProcessorEditor::showSaveDialog() {}
-void VexmoraAudioProcessorEditor::savePreset (const juce::String&) {}
-void VexmoraAudioProcessorEditor::showPresetMenu() {}
-void VexmoraAudioProcessorEditor::addPresetItems (juce::PopupMenu&, const juce::File&, const juce::String&, int&, juce::StringArray&) {}
-void VexmoraAudioProcessorEditor::loadPreset (const juce::String&) {}
+#include "canvas/DamageModel.h"
+#include "canvas/DesignSpace.h"
+#include "engine/Parameters.h"
+#include "patients/PatientDocument.h"
+#include "patients/PatientMarks.h"
+#include "patients/PresetFolders.h"
+#include "patients/PresetNames.h"
+#include "patients/SaveDialog.h"
+#include "skins/SkinLocations.h"
+
+namespace
+{
+const juce::Identifier activeSkinProperty { "activeSkin" };
+const juce::Identifier activePresetProperty { "activePreset" };
+const char* const patientFileExtension = ".vxp";
+
+void addEntries (juce::PopupMenu& menu, const std::vector<vexmora::PresetListEntry>& entries,
+                 const juce::String& activePresetName, int& nextItemId, juce::StringArray& presetNames)
+{
+    for (const auto& entry : entries)
+    {
+        if (entry.isFolder())
+        {
+            juce::PopupMenu submenu;
+            addEntries (submenu, entry.children, activePresetName, nextItemId, presetNames);
+            menu.addSubMenu (entry.title, submenu, true);
+            continue;
+        }
+
+        const auto itemId = nextItemId++;
+        while (presetNames.size() <= itemId)
+            presetNames.add ({});
+
+        presetNames.set (itemId, entry.relativeName);
+        menu.addItem (itemId, entry.title, true, entry.relativeName == activePresetName);
+    }
+}
+} // namespace
+
+juce::File VexmoraAudioProcessorEditor::getSkinPresetsFolder() const
+{
+    return vexmora::getSkinPresetsFolder (skinFolder);
+}
+
+void VexmoraAudioProcessorEditor::showSaveDialog()
+{
+    auto* dialog = vexmora::makeSaveDialog (presetDisplayName).release();
+    juce::Component::SafePointer<VexmoraAudioProcessorEditor> editor (this);
+
+    dialog->enterModalState (true,
+                             juce::ModalCallbackFunction::create ([dialog, editor] (int result)
+                                                                  {
+                                                                      std::unique_ptr<juce::AlertWindow> owned (dialog);
+                                                                      if (editor == nullptr)
+                                                                          return;
+
+                                                                      const auto name = vexmora::nameToSave (result, *owned);
+                                                                      if (name.isNotEmpty())
+                                                                          editor->savePreset (name);
+                                                                  }),
+                             false);
+}
+
+void VexmoraAudioProcessorEditor::savePreset (const juce::String& rawName)
+{
+    const auto name = vexmora::patientFileNameFor (rawName);
+    if (name.isEmpty())
+        return;
+
+    const auto target = vexmora::getUserPresetsFolder().getChildFile (name + patientFileExtension);
+
+    if ((cacheDirty || damagedBrainCache.isNull()) && brainImage.isValid())
+    {
+        juce::Image scratch (juce::Image::ARGB, brainImage.getWidth(), brainImage.getHeight(), true);
+        juce::Graphics g (scratch);
+        drawDamagedBrain (g, 1.0f, 0, 0);
+    }
+
+    const auto text = vexmora::buildPatientDocument ({ processorRef.valueTreeState.copyState(), marks, brainImage.getWidth(),
+                                                       brainImage.getHeight(), skinName, damagedBrainCache });
+    if (text.isEmpty() || ! target.replaceWithText (text))
+        return;
+
+    activePresetName = name;
+    presetDisplayName = vexmora::presetFileTitle (name);
+    processorRef.valueTreeState.state.setProperty (activePresetProperty, activePresetName, nullptr);
+    repaint();
+}
+
+juce::PopupMenu VexmoraAudioProcessorEditor::buildPresetMenu (juce::StringArray& presetNames)
+{
+    presetNames = { "", "Default" };
+
+    juce::PopupMenu menu;
+    menu.addItem (1, "Default", true, presetDisplayName == "Default");
+
+    auto nextItemId = 2;
+    addPresetItems (menu, vexmora::getUserPresetsFolder(), {}, nextItemId, presetNames);
+    addPresetItems (menu, getSkinPresetsFolder(), {}, nextItemId, presetNames);
+    return menu;
+}
+
+void VexmoraAudioProcessorEditor::showPresetMenu()
+{
+    juce::StringArray presetNames;
+    auto menu = buildPresetMenu (presetNames);
+
+    const auto space = DesignSpace::forEditorSize (getWidth(), getHeight());
+    const auto nameBox = localAreaToGlobal (space.rounded (570, 10, 370, 58));
+
+    juce::Component::SafePointer<VexmoraAudioProcessorEditor> editor (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (nameBox),
+                        [presetNames, editor] (int result)
+                        {
+                            const auto name = vexmora::presetNameForMenuResult (result, presetNames);
+                            if (editor != nullptr && name.isNotEmpty())
+                                editor->loadPreset (name);
+                        });
+}
+
+void VexmoraAudioProcessorEditor::addPresetItems (juce::PopupMenu& menu, const juce::File& folder, const juce::String& prefix,
+                                                  int& nextItemId, juce::StringArray& presetNames)
+{
+    addEntries (menu, vexmora::listPresets (folder, prefix), activePresetName, nextItemId, presetNames);
+}
+
+void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
+{
+    auto& parameters = processorRef.valueTreeState;
+    const auto isDefault = vexmora::isDefaultPresetName (name);
+    auto mismatch = false;
+    auto imageLoaded = false;
+
+    if (isDefault)
+    {
+        marks.clear();
+        for (auto* id : vexmora::parameters::ids)
+            if (auto* parameter = parameters.getParameter (id))
+                parameter->setValueNotifyingHost (0.0f);
+    }
+    else
+    {
+        auto file = vexmora::getUserPresetsFolder().getChildFile (name + patientFileExtension);
+        const auto skinPresets = getSkinPresetsFolder();
+        if (! file.existsAsFile() && skinPresets != juce::File())
+            file = skinPresets.getChildFile (name + patientFileExtension);
+
+        const auto document = vexmora::readPatientDocumentFile (file);
+        if (! document.valid)
+            return;
+
+        marks.clear();
+
+        const auto previousSkin = parameters.state.getProperty (activeSkinProperty, skinName).toString();
+        const auto storedWidth = document.storedWidth.value_or (brainImage.getWidth());
+        const auto storedHeight = document.storedHeight.value_or (brainImage.getHeight());
+
+        mismatch = ! document.hasImage || ! document.imageSkin.equalsIgnoreCase (previousSkin)
+                || storedWidth != brainImage.getWidth() || storedHeight != brainImage.getHeight();
+
+        parameters.replaceState (document.state);
+        parameters.state.setProperty (activeSkinProperty, previousSkin, nullptr);
+
+        const auto previousSkinFolder = vexmora::findSkinFolderByName (previousSkin);
+        if (previousSkinFolder != juce::File() && ! previousSkinFolder.getFileName().equalsIgnoreCase (skinName))
+            loadSkin (previousSkinFolder);
+
+        const auto scale = vexmora::markScaleFor (brainImage.getWidth(), brainImage.getHeight(), storedWidth, storedHeight);
+        for (const auto& mark : document.marks)
+            marks.push_back (vexmora::scaledMark (mark, scale));
+
+        vexmora::moveMarksOntoZones (marks, zonePixels, [this] (juce::Point<float> point) { return isBrainPixel (point); });
+
+        if (document.hasImage && document.imageSkin.equalsIgnoreCase (skinName))
+        {
+            const auto storedPicture = vexmora::decodeBrainImage (document.imageText);
+            if (storedPicture.isValid())
+            {
+                damagedBrainCache = storedPicture;
+                imageLoaded = true;
+            }
+        }
+    }
+
+    activePresetName = name;
+    presetDisplayName = vexmora::presetDisplayNameFor (name);
+    parameters.state.setProperty (activePresetProperty, activePresetName, nullptr);
+
+    zoneFieldStale.fill (true);
+    anyZoneFieldStale = true;
+    syncMarksToState();
+
+    if (isDefault || mismatch)
+        fitMarksToParameters();
+
+    for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+        updateZoneDamage (zone);
+
+    cacheDirty = ! imageLoaded;
+    repaint();
+}

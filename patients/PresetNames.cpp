@@ -7,14 +7,15 @@ bool isDefaultPresetName (const juce::String& name)
     return name.equalsIgnoreCase ("Default");
 }
 
+juce::String presetFileTitle (const juce::String& name)
+{
+    const auto lastPart = name.substring (name.lastIndexOfChar ('/') + 1);
+    const auto lastDot = lastPart.lastIndexOfChar ('.');
+    return lastDot > 0 ? lastPart.substring (0, lastDot) : lastPart;
+}
+
 juce::String presetDisplayNameFor (const juce::String& activePresetName)
 {
-    if (isDefaultPresetName (activePresetName))
-        return "Default";
-
-    const auto lastSeparator = juce::jmax (activePresetName.lastIndexOfChar ('/'), activePresetName.lastIndexOfChar ('\\'));
-    const auto lastComponent = activePresetName.substring (lastSeparator + 1);
-    const auto lastDot = lastComponent.lastIndexOfChar ('.');
-    return lastDot >= 0 ? lastComponent.substring (0, lastDot) : lastComponent;
+    return isDefaultPresetName (activePresetName) ? juce::String ("Default") : presetFileTitle (activePresetName);
 }
 } // namespace vexmora

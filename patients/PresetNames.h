@@ -7,7 +7,11 @@ namespace vexmora
 /** True for the built-in patient "Default", in any letter case. */
 bool isDefaultPresetName (const juce::String& name);
 
-/** What the name box shows for an active patient name: "Default", or the name's last path
-    component without its extension (from the last dot, when that dot is inside that component). */
+/** A patient name's last "/"-separated part without its extension: the text from the last dot
+    onwards is dropped unless that dot starts the part (as File::getFileNameWithoutExtension does). */
+juce::String presetFileTitle (const juce::String& name);
+
+/** What the name box shows for an active patient name: "Default" for the built-in patient,
+    otherwise the name's file title. */
 juce::String presetDisplayNameFor (const juce::String& activePresetName);
 } // namespace vexmora

@@ -1,0 +1,172 @@
+#include "patients/PatientDocument.h"
+
+namespace vexmora
+{
+namespace
+{
+const juce::String stateTypeName { "PARAMETERS" };
+const juce::String marksTagName { "DamageMarks" };
+const juce::String markTagName { "Mark" };
+const juce::String imageTagName { "BrainImage" };
+
+bool hasTag (const juce::XmlElement& element, const juce::String& tagName)
+{
+    return element.getTagName().equalsIgnoreCase (tagName);
+}
+
+const juce::XmlElement* lastChildTagged (const juce::XmlElement& parent, const juce::String& tagName)
+{
+    const juce::XmlElement* found = nullptr;
+
+    for (auto* child : parent.getChildIterator())
+        if (hasTag (*child, tagName))
+            found = child;
+
+    return found;
+}
+
+std::optional<int> intAttribute (const juce::XmlElement& element, const char* name)
+{
+    if (! element.hasAttribute (name))
+        return {};
+
+    return element.getStringAttribute (name).getIntValue();
+}
+
+float floatAttribute (const juce::XmlElement& element, const char* name)
+{
+    return (float) element.getStringAttribute (name).getDoubleValue();
+}
+
+DamageMark readMark (const juce::XmlElement& element)
+{
+    DamageMark mark;
+    mark.zone = element.getStringAttribute ("zone").getIntValue();
+    mark.x = floatAttribute (element, "x");
+    mark.y = floatAttribute (element, "y");
+    mark.radius = floatAttribute (element, "radius");
+    mark.strength = floatAttribute (element, "strength");
+    mark.seed = element.getStringAttribute ("seed").getIntValue();
+    return mark;
+}
+
+void deleteTextNodesRecursively (juce::XmlElement& element)
+{
+    element.deleteAllTextElements();
+
+    for (auto* child : element.getChildIterator())
+        deleteTextNodesRecursively (*child);
+}
+
+/** The root as the processor should hold it: DamageMarks children dropped, and text nodes
+    (which a value tree cannot hold) removed up front rather than left to the conversion. */
+juce::ValueTree stateWithoutMarks (const juce::XmlElement& root)
+{
+    juce::XmlElement copy (root);
+
+    for (auto* child = copy.getFirstChildElement(); child != nullptr;)
+    {
+        auto* next = child->getNextElement();
+        if (hasTag (*child, marksTagName))
+            copy.removeChildElement (child, true);
+        child = next;
+    }
+
+    deleteTextNodesRecursively (copy);
+    return juce::ValueTree::fromXml (copy);
+}
+} // namespace
+
+juce::String buildPatientDocument (const PatientSnapshot& snapshot)
+{
+    auto root = snapshot.state.createXml();
+    if (root == nullptr)
+        return {};
+
+    auto* marksElement = root->createNewChildElement (marksTagName);
+    marksElement->setAttribute ("brainWidth", snapshot.brainWidth);
+    marksElement->setAttribute ("brainHeight", snapshot.brainHeight);
+
+    for (const auto& mark : snapshot.marks)
+    {
+        auto* markElement = marksElement->createNewChildElement (markTagName);
+        markElement->setAttribute ("zone", (int) mark.zone);
+        markElement->setAttribute ("x", (double) mark.x);
+        markElement->setAttribute ("y", (double) mark.y);
+        markElement->setAttribute ("radius", (double) mark.radius);
+        markElement->setAttribute ("strength", (double) mark.strength);
+        markElement->setAttribute ("seed", (int) mark.seed);
+    }
+
+    if (snapshot.damagedBrain.isValid())
+    {
+        juce::MemoryOutputStream png (256);
+
+        if (juce::PNGImageFormat().writeImageToStream (snapshot.damagedBrain, png))
+        {
+            auto* imageElement = root->createNewChildElement (imageTagName);
+            imageElement->setAttribute ("skin", snapshot.skinName);
+            imageElement->addTextElement (juce::Base64::toBase64 (png.getData(), png.getDataSize()));
+        }
+    }
+
+    return root->toString();
+}
+
+PatientDocument readPatientDocument (const juce::XmlElement& root)
+{
+    PatientDocument document;
+    if (! hasTag (root, stateTypeName))
+        return document;
+
+    document.valid = true;
+    document.state = stateWithoutMarks (root);
+
+    if (const auto* marksElement = lastChildTagged (root, marksTagName))
+    {
+        document.storedWidth = intAttribute (*marksElement, "brainWidth");
+        document.storedHeight = intAttribute (*marksElement, "brainHeight");
+
+        for (auto* child : marksElement->getChildIterator())
+            if (hasTag (*child, markTagName))
+                document.marks.push_back (readMark (*child));
+    }
+
+    if (const auto* imageElement = lastChildTagged (root, imageTagName))
+    {
+        document.hasImage = true;
+        document.imageSkin = imageElement->getStringAttribute ("skin");
+        document.imageText = imageElement->getAllSubText();
+    }
+
+    return document;
+}
+
+PatientDocument readPatientDocumentText (const juce::String& text)
+{
+    if (const auto root = juce::XmlDocument::parse (text))
+        return readPatientDocument (*root);
+
+    return {};
+}
+
+PatientDocument readPatientDocumentFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    if (const auto root = juce::XmlDocument::parse (file))
+        return readPatientDocument (*root);
+
+    return {};
+}
+
+juce::Image decodeBrainImage (const juce::String& base64Text)
+{
+    juce::MemoryOutputStream bytes;
+    if (base64Text.isEmpty() || ! juce::Base64::convertFromBase64 (bytes, base64Text))
+        return {};
+
+    return juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getDataSize());
+}
+} // namespace vexmora

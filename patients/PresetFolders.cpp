@@ -1,0 +1,90 @@
+#include "patients/PresetFolders.h"
+
+#include <filesystem>
+
+namespace vexmora
+{
+namespace
+{
+const juce::String patientFilePattern { "*.vxp" };
+
+juce::String canonicalPathOf (const juce::File& folder)
+{
+    std::error_code error;
+    const auto canonical = std::filesystem::weakly_canonical (folder.getFullPathName().toStdString(), error);
+    return error ? folder.getFullPathName() : juce::String (canonical.string());
+}
+
+/** Folders on the way down are remembered so a symbolic link back up cannot recurse forever. */
+std::vector<PresetListEntry> listPresetsBelow (const juce::File& folder, const juce::String& prefix,
+                                               juce::StringArray& foldersOnPath)
+{
+    std::vector<PresetListEntry> entries;
+    if (! folder.isDirectory())
+        return entries;
+
+    foldersOnPath.add (canonicalPathOf (folder));
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, patientFilePattern))
+    {
+        const auto title = file.getFileNameWithoutExtension();
+        entries.push_back ({ title, prefix + title, {} });
+    }
+
+    for (const auto& subfolder : folder.findChildFiles (juce::File::findDirectories, false, "*"))
+    {
+        if (foldersOnPath.contains (canonicalPathOf (subfolder)))
+            continue;
+
+        auto children = listPresetsBelow (subfolder, prefix + subfolder.getFileName() + "/", foldersOnPath);
+        if (! children.empty())
+            entries.push_back ({ subfolder.getFileName(), {}, std::move (children) });
+    }
+
+    foldersOnPath.remove (foldersOnPath.size() - 1);
+    return entries;
+}
+} // namespace
+
+juce::File getUserPresetsFolder (const juce::File& applicationDataFolder)
+{
+    const auto folder = applicationDataFolder.getChildFile ("Vexmora").getChildFile ("presets");
+
+    if (! folder.exists())
+        folder.createDirectory();
+
+    return folder;
+}
+
+juce::File getUserPresetsFolder()
+{
+    return getUserPresetsFolder (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
+}
+
+juce::File getSkinPresetsFolder (const juce::File& skinFolder)
+{
+    if (skinFolder == juce::File())
+        return {};
+
+    return skinFolder.getParentDirectory().getParentDirectory().getChildFile ("presets");
+}
+
+juce::String patientFileNameFor (const juce::String& rawName)
+{
+    return rawName.replaceCharacters ("\\/:*?\"<>|", "_________").trim();
+}
+
+std::vector<PresetListEntry> listPresets (const juce::File& folder, const juce::String& prefix)
+{
+    juce::StringArray foldersOnPath;
+    return listPresetsBelow (folder, prefix, foldersOnPath);
+}
+
+juce::String presetNameForMenuResult (int result, const juce::StringArray& presetNames)
+{
+    if (result < 1 || result >= presetNames.size())
+        return {};
+
+    return presetNames[result];
+}
+} // namespace vexmora

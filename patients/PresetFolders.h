@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+/** Where patient files live, how a typed name becomes a file name, and what the patient menu lists. */
+namespace vexmora
+{
+/** <application data>/Vexmora/presets, created (with missing parents) when it does not exist. */
+juce::File getUserPresetsFolder (const juce::File& applicationDataFolder);
+
+/** The user presets folder of the running user's application-data folder. */
+juce::File getUserPresetsFolder();
+
+/** The "presets" folder two levels above a skin folder; a default-constructed File when no skin
+    folder is known, so nothing is listed or read from an arbitrary place. Never created. */
+juce::File getSkinPresetsFolder (const juce::File& skinFolder);
+
+/** A typed patient name as a file name without extension: the nine characters that file systems
+    refuse become underscores, then white space is trimmed from both ends. Empty means "save nothing". */
+juce::String patientFileNameFor (const juce::String& rawName);
+
+/** One item of the patient menu: a patient file, or a subfolder holding patients at some depth. */
+struct PresetListEntry
+{
+    /** File name without extension, or the subfolder's name. */
+    juce::String title;
+    /** Relative name of a file ("Clinic/Ward/Smith"); empty for a subfolder. */
+    juce::String relativeName;
+    /** Entries of a subfolder; never empty for a subfolder. */
+    std::vector<PresetListEntry> children;
+
+    bool isFolder() const { return relativeName.isEmpty(); }
+};
+
+/** A presets folder's patients: its *.vxp files in the file system's order, then its subfolders that
+    hold patients at any depth. A missing folder lists nothing. */
+std::vector<PresetListEntry> listPresets (const juce::File& folder, const juce::String& prefix);
+
+/** The patient a menu result chooses, or empty when it chooses nothing (dismissed, out of range). */
+juce::String presetNameForMenuResult (int result, const juce::StringArray& presetNames);
+} // namespace vexmora

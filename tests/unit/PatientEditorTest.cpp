@@ -1,0 +1,486 @@
+#include "canvas/DamageModel.h"
+#include "canvas/PluginEditor.h"
+#include "engine/Parameters.h"
+#include "engine/PluginProcessor.h"
+#include "patients/PatientDocument.h"
+#include "patients/SaveDialog.h"
+#include "unit/SkinTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+/** A brain whose opaque part is the rectangle [w/4, 3w/4) x [h/6, 5h/6), so its corners are off the brain. */
+juce::Image rectangleBrain (int width, int height)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    image.clear ({ width / 4, height / 6, width / 2, height * 2 / 3 }, juce::Colour (0xffe0a0a0));
+    return image;
+}
+
+juce::File makeTestSkin (const skintest::ScopedTemporaryHome& home, const juce::String& name, int brainWidth, int brainHeight)
+{
+    const auto folder = skintest::makeSkin (home.userSkins().getChildFile (name));
+    skintest::writePng (folder.getChildFile ("brain.png"), rectangleBrain (brainWidth, brainHeight));
+    return folder;
+}
+
+float parameterValue (VexmoraAudioProcessor& processor, int zone)
+{
+    return processor.valueTreeState.getParameter (vexmora::parameters::ids[(size_t) zone])->getValue();
+}
+
+int damageMarksChildren (const juce::ValueTree& state)
+{
+    int count = 0;
+    for (const auto& child : state)
+        count += child.getType().toString().equalsIgnoreCase ("DamageMarks") ? 1 : 0;
+    return count;
+}
+
+/** A processor and editor in a throw-away HOME with two small user skins. */
+class PatientEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        smallSkin = makeTestSkin (home, "patient-test-small", 48, 36);
+        largeSkin = makeTestSkin (home, "patient-test-large", 96, 72);
+        wideSkin = makeTestSkin (home, "patient-test-wide", 120, 40);
+        editor = openEditor (processor, smallSkin);
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        spareEditor.reset();
+    }
+
+    static std::unique_ptr<VexmoraAudioProcessorEditor> openEditor (VexmoraAudioProcessor& owner, const juce::File& skin)
+    {
+        auto opened = std::make_unique<VexmoraAudioProcessorEditor> (owner);
+        opened->loadSkin (skin);
+        return opened;
+    }
+
+    /** Sets the marks the way the tools leave them: parameters measured, state in step. */
+    static void damage (VexmoraAudioProcessorEditor& target, std::vector<DamageMark> newMarks)
+    {
+        target.marks = std::move (newMarks);
+        target.zoneFieldStale.fill (true);
+        target.anyZoneFieldStale = true;
+        for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+            target.updateZoneDamage (zone);
+        target.syncMarksToState();
+        target.cacheDirty = true;
+    }
+
+    /** Marks near the centre of zones 0, 3 and 5 of a 48 x 36 brain. */
+    static std::vector<DamageMark> sampleMarks()
+    {
+        return { { 0, 18.0f, 10.0f, 5.0f, 1.0f, 11 }, { 3, 29.0f, 18.0f, 4.0f, 0.8f, 22 }, { 5, 29.0f, 26.0f, 6.0f, 1.0f, 33 } };
+    }
+
+    juce::File userPresets() const { return home.applicationData().getChildFile ("Vexmora/presets"); }
+
+    juce::File writePatient (const juce::String& name, const juce::String& text) const
+    {
+        const auto file = userPresets().getChildFile (name + ".vxp");
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (text);
+        return file;
+    }
+
+    juce::String stateText() const { return processor.valueTreeState.state.toXmlString(); }
+
+    skintest::ScopedTemporaryHome home;
+    juce::File smallSkin, largeSkin, wideSkin;
+    VexmoraAudioProcessor processor;
+    VexmoraAudioProcessor spareProcessor;
+    std::unique_ptr<VexmoraAudioProcessorEditor> editor, spareEditor;
+};
+
+void expectSameMarks (const std::vector<DamageMark>& actual, const std::vector<DamageMark>& expected)
+{
+    ASSERT_EQ (actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i)
+    {
+        EXPECT_EQ (actual[i].zone, expected[i].zone);
+        EXPECT_EQ (actual[i].x, expected[i].x);
+        EXPECT_EQ (actual[i].y, expected[i].y);
+        EXPECT_EQ (actual[i].radius, expected[i].radius);
+        EXPECT_EQ (actual[i].strength, expected[i].strength);
+        EXPECT_EQ (actual[i].seed, expected[i].seed);
+    }
+}
+
+/** Equal up to the rounding that premultiplied alpha adds to translucent pixels. */
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            if (p.getAlpha() != q.getAlpha() || std::abs (p.getRed() - q.getRed()) > 2
+                || std::abs (p.getGreen() - q.getGreen()) > 2 || std::abs (p.getBlue() - q.getBlue()) > 2)
+                return false;
+        }
+
+    return true;
+}
+} // namespace
+
+TEST_F (PatientEditorTest, SaveThenLoadIntoAFreshEditorGivesTheSameMarksParametersAndPicture)
+{
+    damage (*editor, sampleMarks());
+    editor->savePreset ("Concussion");
+
+    const auto file = userPresets().getChildFile ("Concussion.vxp");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_FALSE (editor->cacheDirty);
+    const auto savedPicture = editor->damagedBrainCache.createCopy();
+
+    spareEditor = openEditor (spareProcessor, smallSkin);
+    spareEditor->loadPreset ("Concussion");
+
+    expectSameMarks (spareEditor->marks, sampleMarks());
+    for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+        EXPECT_FLOAT_EQ (parameterValue (spareProcessor, zone), parameterValue (processor, zone)) << zone;
+    EXPECT_GT (parameterValue (spareProcessor, 0), 0.0f);
+
+    EXPECT_FALSE (spareEditor->cacheDirty);
+    EXPECT_TRUE (samePixels (spareEditor->damagedBrainCache, savedPicture));
+    EXPECT_EQ (spareEditor->activePresetName, "Concussion");
+    EXPECT_EQ (spareEditor->presetDisplayName, "Concussion");
+    EXPECT_EQ (spareProcessor.valueTreeState.state.getProperty ("activePreset").toString(), "Concussion");
+    EXPECT_EQ (spareProcessor.valueTreeState.state.getProperty ("activeSkin").toString(), "patient-test-small");
+    EXPECT_EQ (damageMarksChildren (spareProcessor.valueTreeState.state), 1);
+    expectSameMarks (vexmora::marksFromTree (spareProcessor.valueTreeState.state.getChildWithName ("DamageMarks")), sampleMarks());
+}
+
+TEST_F (PatientEditorTest, LoadingOnAnotherSkinKeepsTheSkinIgnoresThePictureAndFits)
+{
+    damage (*editor, sampleMarks());
+    editor->savePreset ("Amnesia");
+
+    spareEditor = openEditor (spareProcessor, wideSkin);
+    spareEditor->loadPreset ("Amnesia");
+
+    EXPECT_EQ (spareEditor->skinName, "patient-test-wide");
+    EXPECT_EQ (spareProcessor.valueTreeState.state.getProperty ("activeSkin").toString(), "patient-test-wide");
+    EXPECT_TRUE (spareEditor->cacheDirty);
+    ASSERT_EQ (spareEditor->marks.size(), sampleMarks().size());
+
+    for (const auto& mark : spareEditor->marks)
+        EXPECT_TRUE (spareEditor->isBrainPixel ({ mark.x, mark.y })) << mark.x << "," << mark.y;
+
+    for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+        EXPECT_NEAR (parameterValue (spareProcessor, zone), parameterValue (processor, zone), 0.06) << zone;
+}
+
+TEST_F (PatientEditorTest, HalfSizedBrainDoublesPositionsAndRadii)
+{
+    // Parameters of 0 leave the radii as scaled: the fitting has nothing to aim at.
+    writePatient ("Half", "<PARAMETERS activeSkin=\"patient-test-large\"><DamageMarks brainWidth=\"48\" brainHeight=\"36\">"
+                          "<Mark zone=\"0\" x=\"18\" y=\"10\" radius=\"5\" strength=\"1\" seed=\"4\"/>"
+                          "<Mark zone=\"5\" x=\"29.5\" y=\"26\" radius=\"3.5\" strength=\"1\" seed=\"5\"/>"
+                          "</DamageMarks><BrainImage skin=\"patient-test-large\">AAAA</BrainImage></PARAMETERS>");
+
+    spareEditor = openEditor (spareProcessor, largeSkin);
+    spareEditor->loadPreset ("Half");
+
+    expectSameMarks (spareEditor->marks, { { 0, 36.0f, 20.0f, 10.0f, 1.0f, 4 }, { 5, 59.0f, 52.0f, 7.0f, 1.0f, 5 } });
+    EXPECT_GT (parameterValue (spareProcessor, 0), 0.0f);
+    EXPECT_TRUE (spareEditor->cacheDirty);
+}
+
+TEST_F (PatientEditorTest, OffBrainMarksMoveToTheirZonesNearestPixel)
+{
+    const auto& zoneZero = editor->zonePixels[0];
+    ASSERT_FALSE (zoneZero.empty());
+    ASSERT_EQ (zoneZero.front(), juce::Point<int> (12, 6)); // the opaque rectangle's top-left corner
+
+    writePatient ("Stray", "<PARAMETERS><DamageMarks brainWidth=\"48\" brainHeight=\"36\">"
+                           "<Mark zone=\"0\" x=\"-100\" y=\"-100\" radius=\"2\" strength=\"1\"/>"
+                           "<Mark zone=\"0\" x=\"20.4\" y=\"2.2\" radius=\"2\" strength=\"1\"/>"
+                           "<Mark zone=\"9\" x=\"1\" y=\"1\" radius=\"2\" strength=\"1\"/>"
+                           "<Mark zone=\"1\" x=\"13\" y=\"7\" radius=\"2\" strength=\"1\"/>"
+                           "<Mark zone=\"0\" x=\"1e999\" y=\"5\" radius=\"2\" strength=\"1\"/>"
+                           "</DamageMarks></PARAMETERS>");
+    editor->loadPreset ("Stray");
+
+    ASSERT_EQ (editor->marks.size(), 5u);
+    EXPECT_EQ (juce::Point<float> (editor->marks[0].x, editor->marks[0].y), juce::Point<float> (12.0f, 6.0f));
+    EXPECT_EQ (juce::Point<float> (editor->marks[1].x, editor->marks[1].y), juce::Point<float> (20.0f, 6.0f));
+    EXPECT_EQ (juce::Point<float> (editor->marks[2].x, editor->marks[2].y), juce::Point<float> (1.0f, 1.0f));
+    EXPECT_EQ (juce::Point<float> (editor->marks[3].x, editor->marks[3].y), juce::Point<float> (13.0f, 7.0f));
+    EXPECT_TRUE (editor->isBrainPixel ({ editor->marks[4].x, editor->marks[4].y }));
+}
+
+TEST_F (PatientEditorTest, LastMarksAndPictureWinAfterSavingALoadedPatient)
+{
+    damage (*editor, sampleMarks());
+    editor->savePreset ("First");
+    editor->loadPreset ("First");
+
+    auto changed = sampleMarks();
+    changed.resize (1);
+    changed[0].radius = 9.0f;
+    damage (*editor, changed);
+    editor->savePreset ("Second");
+    const auto secondPicture = editor->damagedBrainCache.createCopy();
+
+    const auto root = juce::parseXML (userPresets().getChildFile ("Second.vxp"));
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getStringAttribute ("activePreset"), "First");
+    int images = 0, markLists = 0;
+    for (auto* child : root->getChildIterator())
+    {
+        images += child->hasTagName ("BrainImage") ? 1 : 0;
+        markLists += child->hasTagName ("DamageMarks") ? 1 : 0;
+    }
+    EXPECT_EQ (images, 2);
+    EXPECT_GE (markLists, 2);
+    EXPECT_TRUE (root->getChildElement (root->getNumChildElements() - 1)->hasTagName ("BrainImage"));
+
+    spareEditor = openEditor (spareProcessor, smallSkin);
+    spareEditor->loadPreset ("Second");
+    expectSameMarks (spareEditor->marks, changed);
+    EXPECT_TRUE (samePixels (spareEditor->damagedBrainCache, secondPicture));
+    EXPECT_EQ (damageMarksChildren (spareProcessor.valueTreeState.state), 1);
+}
+
+TEST_F (PatientEditorTest, DefaultResetsParametersAndMarksAndKeepsTheSkin)
+{
+    damage (*editor, sampleMarks());
+    editor->savePreset ("Default");
+    EXPECT_TRUE (userPresets().getChildFile ("Default.vxp").existsAsFile());
+    damage (*editor, sampleMarks());
+
+    editor->loadPreset ("DEFAULT");
+
+    EXPECT_TRUE (editor->marks.empty());
+    for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+        EXPECT_EQ (parameterValue (processor, zone), 0.0f);
+    EXPECT_EQ (editor->skinName, "patient-test-small");
+    EXPECT_EQ (editor->presetDisplayName, "Default");
+    EXPECT_EQ (editor->activePresetName, "DEFAULT");
+    EXPECT_EQ (damageMarksChildren (processor.valueTreeState.state), 1);
+    EXPECT_EQ (processor.valueTreeState.state.getChildWithName ("DamageMarks").getNumChildren(), 0);
+}
+
+TEST_F (PatientEditorTest, RejectedFilesChangeNothing)
+{
+    damage (*editor, sampleMarks());
+    editor->savePreset ("Kept");
+    const auto before = stateText();
+    const auto parameterBefore = parameterValue (processor, 0);
+
+    const char* const rejected[] = { "not xml", "<?xml version=\"1.0\"?><Patient><DamageMarks/></Patient>",
+                                     "<PARAMETERS><DamageMarks><Mark zone=\"1\"", "" };
+    for (int i = 0; i < (int) std::size (rejected); ++i)
+    {
+        writePatient ("Bad" + juce::String (i), rejected[i]);
+        editor->loadPreset ("Bad" + juce::String (i));
+        EXPECT_EQ (stateText(), before) << rejected[i];
+        expectSameMarks (editor->marks, sampleMarks());
+        EXPECT_EQ (parameterValue (processor, 0), parameterBefore);
+        EXPECT_EQ (editor->activePresetName, "Kept");
+    }
+
+    userPresets().getChildFile ("Kept.vxp").deleteFile();
+    editor->loadPreset ("Kept");
+    editor->loadPreset ("Never/There");
+    EXPECT_EQ (stateText(), before);
+    expectSameMarks (editor->marks, sampleMarks());
+}
+
+TEST_F (PatientEditorTest, OddNumbersAndUndecodablePicturesLoadWhatTheyCan)
+{
+    const struct
+    {
+        const char* text;
+        size_t marks;
+    } cases[] = {
+        { "<PARAMETERS><DamageMarks brainWidth=\"1e999\" brainHeight=\"-99999999999999\">"
+          "<Mark zone=\"2\" x=\"nan\" y=\"1e999\" radius=\"1e999\" strength=\"1e999\" seed=\"99999999999999\"/>"
+          "<Mark zone=\"-2147483648\" x=\"-1e38\" y=\"3e38\" radius=\"-5\" strength=\"-1\"/></DamageMarks>"
+          "<BrainImage skin=\"patient-test-small\">not base64!</BrainImage></PARAMETERS>",
+          2 },
+        { "<PARAMETERS><PARAM id=\"emotion\" value=\"1e999\"/><PARAM id=\"space\" value=\"nan\"/>"
+          "<DamageMarks brainWidth=\"0\" brainHeight=\"0\"><Mark zone=\"1\" x=\"20\" y=\"20\" radius=\"1e30\" strength=\"1\"/></DamageMarks>"
+          "<BrainImage skin=\"patient-test-small\">R0lGODlh</BrainImage></PARAMETERS>",
+          1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        writePatient ("Odd", c.text);
+        editor->loadPreset ("Odd");
+        EXPECT_EQ (editor->activePresetName, "Odd");
+        EXPECT_EQ (editor->marks.size(), c.marks);
+        EXPECT_TRUE (editor->cacheDirty);
+        EXPECT_EQ (damageMarksChildren (processor.valueTreeState.state), 1);
+        for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+        {
+            const auto value = parameterValue (processor, zone);
+            EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << zone;
+        }
+
+        juce::Image scratch (juce::Image::ARGB, 48, 36, true);
+        juce::Graphics g (scratch);
+        editor->drawDamagedBrain (g, 1.0f, 0, 0);
+    }
+}
+
+TEST_F (PatientEditorTest, TypedNamesFollowTheFileNameRules)
+{
+    const struct
+    {
+        const char* typed;
+        const char* fileName;
+        const char* shown;
+    } cases[] = {
+        { " Ward 7: left/right? ", "Ward 7_ left_right_", "Ward 7_ left_right_" },
+        { "???", "___", "___" },
+        { "Ward.2", "Ward.2", "Ward" },
+        { "default", "default", "default" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto previous = editor->activePresetName;
+        editor->savePreset (c.typed);
+
+        const auto file = userPresets().getChildFile (juce::String (c.fileName) + ".vxp");
+        ASSERT_TRUE (file.existsAsFile()) << c.typed;
+        EXPECT_EQ (editor->activePresetName, c.fileName);
+        EXPECT_EQ (editor->presetDisplayName, c.shown);
+        EXPECT_EQ (processor.valueTreeState.state.getProperty ("activePreset").toString(), c.fileName);
+        EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("activePreset", "Default"), previous);
+    }
+
+    const auto listed = userPresets().findChildFiles (juce::File::findFiles, false).size();
+    editor->savePreset ("   ");
+    editor->savePreset ("");
+    EXPECT_EQ (userPresets().findChildFiles (juce::File::findFiles, false).size(), listed);
+    EXPECT_EQ (editor->presetDisplayName, "default");
+}
+
+TEST_F (PatientEditorTest, FailedWritesKeepTheEarlierFileAndTheActivePatient)
+{
+    editor->savePreset ("Before");
+
+    // Fits the file system, but the hidden temporary file next to it would not.
+    const auto longName = juce::String::repeatedString ("w", 246);
+    const auto earlier = userPresets().getChildFile (longName + ".vxp");
+    {
+        juce::FileOutputStream stream (earlier);
+        ASSERT_TRUE (stream.openedOk());
+        stream.writeText ("earlier patient", false, false, nullptr);
+    }
+
+    damage (*editor, sampleMarks());
+    editor->savePreset (longName);
+    EXPECT_EQ (earlier.loadFileAsString(), "earlier patient");
+    EXPECT_EQ (editor->activePresetName, "Before");
+    EXPECT_EQ (processor.valueTreeState.state.getProperty ("activePreset").toString(), "Before");
+
+    editor->savePreset (juce::String::repeatedString ("n", 300));
+    EXPECT_EQ (editor->activePresetName, "Before");
+
+    // A presets "folder" that is a regular file cannot take patients.
+    ASSERT_TRUE (userPresets().deleteRecursively());
+    ASSERT_TRUE (userPresets().replaceWithText ("not a folder"));
+    editor->savePreset ("After");
+    EXPECT_EQ (userPresets().loadFileAsString(), "not a folder");
+    EXPECT_EQ (editor->presetDisplayName, "Before");
+}
+
+TEST_F (PatientEditorTest, MenuListsDefaultThenUserTreeThenSkinTree)
+{
+    // A user skin's presets folder is the user presets folder itself, so every patient shows twice.
+    writePatient ("A", "<PARAMETERS/>");
+    writePatient ("Clinic/B", "<PARAMETERS><DamageMarks brainWidth=\"48\" brainHeight=\"36\"><Mark zone=\"4\" x=\"20\" y=\"24\" radius=\"3\" strength=\"1\"/></DamageMarks></PARAMETERS>");
+    userPresets().getChildFile ("Empty/Deeper").createDirectory();
+
+    const auto describe = [] (const juce::PopupMenu& menu)
+    {
+        std::function<juce::String (const juce::PopupMenu&)> walk = [&walk] (const juce::PopupMenu& m)
+        {
+            juce::StringArray parts;
+            for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
+            {
+                const auto& item = it.getItem();
+                parts.add (item.subMenu != nullptr ? item.text + "{" + walk (*item.subMenu) + "}"
+                                                   : juce::String (item.itemID) + ":" + item.text + (item.isTicked ? "*" : ""));
+            }
+            return parts.joinIntoString (",");
+        };
+        return walk (menu);
+    };
+
+    juce::StringArray names;
+    EXPECT_EQ (describe (editor->buildPresetMenu (names)), "1:Default*,2:A,Clinic{3:B},4:A,Clinic{5:B}");
+    EXPECT_EQ (names, juce::StringArray ({ "", "Default", "A", "Clinic/B", "A", "Clinic/B" }));
+
+    editor->loadPreset (names[5]);
+    EXPECT_EQ (editor->presetDisplayName, "B");
+    EXPECT_EQ (editor->marks.size(), 1u);
+    EXPECT_EQ (describe (editor->buildPresetMenu (names)), "1:Default,2:A,Clinic{3:B*},4:A,Clinic{5:B*}");
+
+    // Saved under "Default": both entries ticked, and the file's entry still means the defaults.
+    editor->savePreset ("Default");
+    EXPECT_EQ (describe (editor->buildPresetMenu (names)).upToFirstOccurrenceOf (",", false, false), "1:Default*");
+    const auto defaultId = names.indexOf ("Default", false, 2);
+    ASSERT_GT (defaultId, 1);
+    EXPECT_TRUE (describe (editor->buildPresetMenu (names)).contains (juce::String (defaultId) + ":Default*"));
+    editor->loadPreset (names[defaultId]);
+    EXPECT_TRUE (editor->marks.empty());
+}
+
+TEST_F (PatientEditorTest, EmptyFoldersGiveOnlyTheTickedDefault)
+{
+    juce::StringArray names;
+    const auto menu = editor->buildPresetMenu (names);
+    EXPECT_EQ (menu.getNumItems(), 1);
+    EXPECT_EQ (names, juce::StringArray ({ "", "Default" }));
+    EXPECT_TRUE (userPresets().isDirectory());
+
+    juce::PopupMenu::MenuItemIterator it (menu);
+    ASSERT_TRUE (it.next());
+    EXPECT_TRUE (it.getItem().isTicked);
+}
+
+TEST (PatientSaveDialog, OffersTheNameAndAnswersWithTheTrimmedText)
+{
+    const auto dialog = vexmora::makeSaveDialog ("Ward");
+    EXPECT_EQ (dialog->getName(), "Save patient");
+    EXPECT_EQ (dialog->getNumButtons(), 2);
+    EXPECT_EQ (dialog->findColour (juce::AlertWindow::backgroundColourId), juce::Colour (0xffffffff));
+
+    auto* nameEditor = dialog->getTextEditor ("name");
+    ASSERT_NE (nameEditor, nullptr);
+    EXPECT_EQ (nameEditor->getText(), "Ward");
+    EXPECT_EQ (nameEditor->findColour (juce::TextEditor::highlightColourId), juce::Colour (0xffffffff));
+    EXPECT_FALSE (nameEditor->getPasswordCharacter() != 0);
+
+    const struct
+    {
+        const char* typed;
+        int result;
+        const char* saved;
+    } cases[] = { { "  Lo-Fi Ward \t", 1, "Lo-Fi Ward" }, { "Lo-Fi Ward", 0, "" }, { "   ", 1, "" }, { "x", 2, "" } };
+
+    for (const auto& c : cases)
+    {
+        nameEditor->setText (c.typed);
+        EXPECT_EQ (vexmora::nameToSave (c.result, *dialog), c.saved) << c.typed << " " << c.result;
+    }
+}

@@ -1,0 +1,150 @@
+#include "patients/PresetFolders.h"
+#include "patients/PresetNames.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+class TemporaryFolder
+{
+public:
+    TemporaryFolder() { root.createDirectory(); }
+    ~TemporaryFolder() { root.deleteRecursively(); }
+
+    juce::File touch (const juce::String& relativePath) const
+    {
+        const auto file = root.getChildFile (relativePath);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("x");
+        return file;
+    }
+
+    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vexmora-presets", "");
+};
+
+juce::String describe (const std::vector<vexmora::PresetListEntry>& entries)
+{
+    juce::StringArray parts;
+    for (const auto& entry : entries)
+        parts.add (entry.isFolder() ? entry.title + "{" + describe (entry.children) + "}" : entry.title + "=" + entry.relativeName);
+    return parts.joinIntoString (",");
+}
+} // namespace
+
+TEST (PatientNames, TypedNamesBecomeFileNames)
+{
+    const struct
+    {
+        const char* typed;
+        const char* fileName;
+    } cases[] = {
+        { " Ward 7: left/right? ", "Ward 7_ left_right_" },
+        { "???", "___" },
+        { "   ", "" },
+        { "", "" },
+        { "a\\b/c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j" },
+        { "Ward.2", "Ward.2" },
+        { "  Ärzte   Zimmer  ", "Ärzte   Zimmer" },
+        { " : ", "_" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (vexmora::patientFileNameFor (juce::CharPointer_UTF8 (c.typed)), juce::String (juce::CharPointer_UTF8 (c.fileName))) << c.typed;
+}
+
+TEST (PatientNames, ShownNameIsTheLastPartWithoutExtension)
+{
+    const struct
+    {
+        const char* name;
+        const char* title;
+        const char* shown;
+    } cases[] = {
+        { "Ward.2", "Ward", "Ward" },
+        { "Clinic/Ward/Smith", "Smith", "Smith" },
+        { "Clinic.old/Smith", "Smith", "Smith" },
+        { "a.b.c", "a.b", "a.b" },
+        { ".hidden", ".hidden", ".hidden" },
+        { "Clinic/.hidden", ".hidden", ".hidden" },
+        { "default", "default", "Default" },
+        { "DEFAULT", "DEFAULT", "Default" },
+        { "Default.2", "Default", "Default" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (vexmora::presetFileTitle (c.name), c.title) << c.name;
+        EXPECT_EQ (vexmora::presetDisplayNameFor (c.name), c.shown) << c.name;
+    }
+}
+
+TEST (PatientFolders, UserFolderIsCreatedAndSkinFolderIsTwoLevelsUp)
+{
+    TemporaryFolder temporary;
+    const auto applicationData = temporary.root.getChildFile ("config");
+
+    const auto userFolder = vexmora::getUserPresetsFolder (applicationData);
+    EXPECT_EQ (userFolder, applicationData.getChildFile ("Vexmora/presets"));
+    EXPECT_TRUE (userFolder.isDirectory());
+
+    const auto skinFolder = temporary.root.getChildFile ("files/skins/default");
+    EXPECT_EQ (vexmora::getSkinPresetsFolder (skinFolder), temporary.root.getChildFile ("files/presets"));
+    EXPECT_FALSE (temporary.root.getChildFile ("files/presets").exists());
+    EXPECT_EQ (vexmora::getSkinPresetsFolder (applicationData.getChildFile ("Vexmora/skins/mine")), userFolder);
+    EXPECT_EQ (vexmora::getSkinPresetsFolder (juce::File()), juce::File());
+}
+
+TEST (PatientFolders, UserFolderBlockedByAFileIsLeftAlone)
+{
+    TemporaryFolder temporary;
+    const auto blocker = temporary.touch ("config/Vexmora");
+
+    const auto userFolder = vexmora::getUserPresetsFolder (temporary.root.getChildFile ("config"));
+    EXPECT_FALSE (userFolder.isDirectory());
+    EXPECT_TRUE (blocker.existsAsFile());
+    EXPECT_EQ (blocker.loadFileAsString(), "x");
+}
+
+TEST (PatientFolders, ListingPutsFilesBeforeFoldersAndDropsEmptyBranches)
+{
+    TemporaryFolder temporary;
+    temporary.touch ("A.vxp");
+    temporary.touch ("notes.txt");
+    temporary.touch ("Clinic/B.vxp");
+    temporary.touch ("Clinic/Ward/C.vxp");
+    temporary.touch ("Clinic/Empty/readme.txt");
+    temporary.touch ("Nothing/Deeper/Still/readme.txt");
+    temporary.root.getChildFile ("Folder.vxp").createDirectory();
+
+    EXPECT_EQ (describe (vexmora::listPresets (temporary.root, {})), "A=A,Clinic{B=Clinic/B,Ward{C=Clinic/Ward/C}}");
+    EXPECT_EQ (describe (vexmora::listPresets (temporary.root.getChildFile ("Clinic/Ward"), "X/")), "C=X/C");
+    EXPECT_TRUE (vexmora::listPresets (temporary.root.getChildFile ("missing"), {}).empty());
+    EXPECT_TRUE (vexmora::listPresets (juce::File(), {}).empty());
+}
+
+TEST (PatientFolders, HiddenFilesAreListedAndLinkLoopsEnd)
+{
+    TemporaryFolder temporary;
+    temporary.touch (".Secret.vxp");
+    temporary.touch ("Loop/D.vxp");
+    ASSERT_EQ (symlink (temporary.root.getFullPathName().toRawUTF8(),
+                        temporary.root.getChildFile ("Loop/back").getFullPathName().toRawUTF8()),
+               0);
+
+    EXPECT_EQ (describe (vexmora::listPresets (temporary.root, {})), ".Secret=.Secret,Loop{D=Loop/D}");
+}
+
+TEST (PatientFolders, MenuResultsChooseOnlyRealEntries)
+{
+    const juce::StringArray names { "", "Default", "A", "", "Clinic/B" };
+    const struct
+    {
+        int result;
+        const char* chosen;
+    } cases[] = { { 0, "" }, { -3, "" }, { 1, "Default" }, { 2, "A" }, { 3, "" }, { 4, "Clinic/B" }, { 5, "" }, { 99, "" } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (vexmora::presetNameForMenuResult (c.result, names), c.chosen) << c.result;
+}
