@@ -1,10 +1,239 @@
 #include "canvas/PluginEditor.h"
 
-void VexmoraAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (backgroundColour); }
-void VexmoraAudioProcessorEditor::drawDamagedBrain (juce::Graphics&, float, int, int) {}
-void VexmoraAudioProcessorEditor::drawHelpBox (juce::Graphics&, float, float, float, float, const juce::String&) {}
-void VexmoraAudioProcessorEditor::drawPresetNameBox (juce::Graphics&) {}
-void VexmoraAudioProcessorEditor::drawActiveTool (juce::Graphics&) {}
-void VexmoraAudioProcessorEditor::drawPatientPanel (juce::Graphics&) {}
-void VexmoraAudioProcessorEditor::drawHoverBox (juce::Graphics&) {}
-void VexmoraAudioProcessorEditor::drawHelpOverlay (juce::Graphics&) {}
+#include "canvas/DamageRender.h"
+#include "canvas/DesignSpace.h"
+#include "canvas/Fonts.h"
+#include "engine/Parameters.h"
+
+namespace
+{
+const juce::Colour nameBoxFill { 0xFFDCE8F2 };
+const juce::Colour darkInk { 0xFF20272B };
+const juce::Colour hoverBoxFill { 0xEEA9A9A9 };
+const juce::Colour helpBoxFill { 0x22101820 };
+const std::array<juce::Colour, 6> helpOverlayColours { juce::Colour (0x99FF3030), juce::Colour (0x993050FF),
+                                                       juce::Colour (0x9930D830), juce::Colour (0x99D060E8),
+                                                       juce::Colour (0x996C4030), juce::Colour (0x99506060) };
+const std::array<const char*, 6> helpOverlayLabels { "Emotion", "Memory", "Space", "Time", "Comprehension", "Personality" };
+
+const char* const hammerHelp = "HAMMER\n\nOne punch per press.\n\nLarge holes.\n\nRelease before striking again.";
+const char* const scalpelHelp = "SCALPEL\n\nThin cuts.\n\nDrag to slice.\n\nRight-click heals.";
+
+DesignSpace designSpaceOf (const juce::Component& component)
+{
+    return DesignSpace::forEditorSize (component.getWidth(), component.getHeight());
+}
+
+/** Skin pictures are drawn fully opaque whatever colour the last text or fill left behind. */
+void drawImageInBox (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> box,
+                     juce::RectanglePlacement placement = juce::RectanglePlacement::centred)
+{
+    if (image.isNull())
+        return;
+
+    g.setOpacity (1.0f);
+    g.drawImageWithin (image, box.getX(), box.getY(), box.getWidth(), box.getHeight(), placement);
+}
+
+void drawTextIn (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, juce::Justification justification)
+{
+    g.drawText (text, box, justification, false);
+}
+} // namespace
+
+void VexmoraAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const auto space = designSpaceOf (*this);
+
+    g.fillAll (backgroundColour);
+    drawImageInBox (g, backgroundImage, space.rounded (0, 0, 1536, 1153));
+    drawImageInBox (g, patientImage, space.rounded (535, 320, 530, 544));
+    drawDamagedBrain (g, space.scale, space.offsetX + juce::roundToInt (585.0f * space.scale),
+                      space.offsetY + juce::roundToInt (330.0f * space.scale));
+
+    if (toolKind != ToolKind::hammer)
+        drawImageInBox (g, hammerImage, space.rounded (278, 280, 146, 464));
+    if (toolKind != ToolKind::scalpel)
+        drawImageInBox (g, scalpelImage, space.rounded (1155, 300, 77, 405));
+
+    drawImageInBox (g, settingsIcon, space.rounded (0, 0, 86, 88));
+    drawImageInBox (g, helpVisible ? noHelpIcon : helpIcon, space.rounded (105, 0, 73, 87));
+    drawImageInBox (g, savePresetImage, space.rounded (970, 10, 154, 68));
+    if (! patientPanelOpen)
+        drawImageInBox (g, openPatientFileImage, space.rounded (1390, 68, 149, 764));
+
+    drawPresetNameBox (g);
+    drawActiveTool (g);
+
+    if (optionsOpen)
+        drawOptionsPanel (g);
+    if (patientPanelOpen)
+        drawPatientPanel (g);
+
+    drawHoverBox (g);
+
+    if (helpVisible)
+        drawHelpOverlay (g);
+}
+
+void VexmoraAudioProcessorEditor::drawDamagedBrain (juce::Graphics& g, float scale, int x, int y)
+{
+    if (brainImage.isNull())
+        return;
+
+    if (cacheDirty || damagedBrainCache.isNull())
+        rebuildDamagedBrainCache();
+
+    drawImageInBox (g, damagedBrainCache,
+                    { x, y, juce::roundToInt (400.0f * scale), juce::roundToInt (333.0f * scale) },
+                    juce::RectanglePlacement::stretchToFit);
+}
+
+void VexmoraAudioProcessorEditor::rebuildDamagedBrainCache()
+{
+    for (int zone = 0; zone < vexmora::parameters::count; ++zone)
+        rebuildZoneField (zone);
+
+    vexmora::DamageRenderInput input { brainImage, zonePixels, zoneFields, {}, marks, bloodColour };
+    for (int zone = 0; zone < vexmora::parameters::count; ++zone)
+        input.zoneValues[(size_t) zone] = zoneParameterValue (zone);
+
+    damagedBrainCache = vexmora::renderDamagedBrain (input);
+    cacheDirty = false;
+}
+
+float VexmoraAudioProcessorEditor::zoneParameterValue (int zone) const
+{
+    if (zone < 0 || zone >= vexmora::parameters::count)
+        return 0.0f;
+
+    const auto* value = processorRef.valueTreeState.getRawParameterValue (vexmora::parameters::ids[(size_t) zone]);
+    return value != nullptr ? value->load() : 0.0f;
+}
+
+void VexmoraAudioProcessorEditor::drawPresetNameBox (juce::Graphics& g)
+{
+    const auto space = designSpaceOf (*this);
+    const auto box = space.toEditor (570, 10, 370, 58);
+    const auto corner = 5.0f * space.scale;
+
+    g.setColour (nameBoxFill);
+    g.fillRoundedRectangle (box, corner);
+    g.setColour (darkInk);
+    g.drawRoundedRectangle (box, corner, juce::jmax (3.0f * space.scale, 1.0f));
+
+    g.setFont (vexmora::makeFont ("Georgia", 20.0f * space.scale, true));
+    drawTextIn (g, presetDisplayName, space.truncated (585, 20, 300, 40), juce::Justification::centred);
+
+    juce::Path dropDownMark;
+    dropDownMark.startNewSubPath (space.toEditor (895, 31));
+    dropDownMark.lineTo (space.toEditor (910, 31));
+    dropDownMark.lineTo (space.toEditor (902.5f, 42));
+    g.strokePath (dropDownMark, juce::PathStrokeType (2.5f * space.scale, juce::PathStrokeType::curved,
+                                                      juce::PathStrokeType::rounded));
+}
+
+void VexmoraAudioProcessorEditor::drawActiveTool (juce::Graphics& g)
+{
+    if (! pointerInside)
+        return;
+
+    const auto space = designSpaceOf (*this);
+    const auto pointer = space.toDesign (lastPointer);
+
+    if (toolKind == ToolKind::hammer)
+        drawImageInBox (g, hammerActiveImage, space.rounded (pointer.x - 22, pointer.y - 50, 347, 475));
+    else if (toolKind == ToolKind::scalpel)
+        drawImageInBox (g, scalpelActiveImage, space.rounded (pointer.x, pointer.y - 387, 400, 387));
+}
+
+void VexmoraAudioProcessorEditor::drawPatientPanel (juce::Graphics& g)
+{
+    const auto space = designSpaceOf (*this);
+
+    drawImageInBox (g, patientFileBackgroundImage, space.rounded (1206, 68, 330, 764),
+                    juce::RectanglePlacement::stretchToFit);
+
+    g.setColour (darkInk);
+    g.setFont (vexmora::makeFont ("Georgia", 32.0f * space.scale, true));
+    drawTextIn (g, patientFileTitle, space.truncated (1230, 92, 270, 44), juce::Justification::centred);
+    drawImageInBox (g, crossImage, space.rounded (1480, 82, 32, 32));
+
+    g.setFont (vexmora::makeFont ("Georgia", 21.0f * space.scale, false));
+    g.setColour (patientFileTextColour);
+
+    for (int zone = 0; zone < (int) zoneNames.size(); ++zone)
+    {
+        const auto top = 175.0f + 72.0f * (float) zone;
+        const auto percentage = showPercentage ? vexmora::deteriorationText (zoneParameterValue (zone)) : juce::String ("--");
+        drawTextIn (g, zoneNames[(size_t) zone], space.truncated (1252, top, 250, 30), juce::Justification::left);
+        drawTextIn (g, percentage, space.truncated (1252, top + 31, 250, 29), juce::Justification::right);
+    }
+}
+
+void VexmoraAudioProcessorEditor::drawHoverBox (juce::Graphics& g)
+{
+    if (! showPercentage || ! pointerInside || optionsOpen || patientPanelOpen
+        || hoverZone < 0 || hoverZone >= (int) zoneNames.size())
+        return;
+
+    const auto space = designSpaceOf (*this);
+    const auto origin = vexmora::hoverBoxOrigin (space.toDesign (lastPointer));
+    const auto box = space.toEditor (origin.x, origin.y, 260, 58);
+    const auto corner = 5.0f * space.scale;
+
+    g.setColour (hoverBoxFill);
+    g.fillRoundedRectangle (box, corner);
+    g.setColour (juce::Colours::black);
+    g.drawRoundedRectangle (box, corner, juce::jmax (2.0f * space.scale, 1.0f));
+
+    g.setFont (vexmora::makeFont ("Georgia", 16.0f * space.scale, true));
+    drawTextIn (g, zoneNames[(size_t) hoverZone], space.truncated (origin.x + 8, origin.y + 5, 244, 24),
+                juce::Justification::centred);
+    g.setFont (vexmora::makeFont ("Georgia", 15.0f * space.scale, false));
+    drawTextIn (g, vexmora::deteriorationText (zoneParameterValue (hoverZone)),
+                space.truncated (origin.x + 8, origin.y + 29, 244, 22), juce::Justification::centred);
+}
+
+void VexmoraAudioProcessorEditor::drawHelpOverlay (juce::Graphics& g)
+{
+    const auto space = designSpaceOf (*this);
+    const auto s = space.scale;
+
+    for (int zone = 0; zone < (int) helpOverlayColours.size(); ++zone)
+    {
+        const auto column = (float) (zone % 2), row = (float) (zone / 2);
+
+        g.setColour (helpOverlayColours[(size_t) zone]);
+        g.fillRect (juce::Rectangle<float> ((585.0f + 200.0f * column) * s + (float) space.offsetX,
+                                            (330.0f + 111.0f * row) * s + (float) space.offsetY,
+                                            400.0f * s * 0.5f, 333.0f * s / 3.0f));
+
+        g.setColour (juce::Colours::white);
+        g.setFont (vexmora::makeFont ("Arial", 14.0f * s, true));
+        drawTextIn (g, helpOverlayLabels[(size_t) zone],
+                    space.truncated (592.0f + 200.0f * column, 338.0f + 111.0f * row, 185, 24),
+                    juce::Justification::centred);
+    }
+
+    drawHelpBox (g, 205, 220, 220, 450, hammerHelp);
+    drawHelpBox (g, 1115, 220, 150, 450, scalpelHelp);
+}
+
+void VexmoraAudioProcessorEditor::drawHelpBox (juce::Graphics& g, float x, float y, float width, float height,
+                                               const juce::String& text)
+{
+    const auto space = designSpaceOf (*this);
+    const auto s = space.scale;
+    const auto box = space.toEditor (x, y, width, height);
+
+    g.setColour (helpBoxFill);
+    g.fillRect (box);
+    g.setColour (darkInk);
+    g.drawRect (box, juce::jmax (3.0f * s, 1.0f));
+
+    g.setFont (vexmora::makeFont ("Arial", 16.0f * s, true));
+    g.drawMultiLineText (text, (int) ((x + 12.0f) * s + (float) space.offsetX),
+                         (int) ((y + 12.0f) * s + (float) space.offsetY), (int) ((width - 24.0f) * s),
+                         juce::Justification::left, 0.0f);
+}

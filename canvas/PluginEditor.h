@@ -62,6 +62,8 @@ public:
     void drawHoverBox (juce::Graphics& g);
     void drawHelpOverlay (juce::Graphics& g);
     void drawOptionsPanel (juce::Graphics& g);
+    void rebuildDamagedBrainCache();
+    float zoneParameterValue (int zone) const;
 
     //==============================================================================
     // Skins
