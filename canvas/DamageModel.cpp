@@ -206,24 +206,40 @@ float coveredFraction (const std::vector<juce::Point<int>>& zonePixels, const st
     if (zonePixels.empty() || width <= 0 || height <= 0)
         return 0.0f;
 
-    std::vector<uint8_t> covered ((size_t) width * (size_t) height, 0);
+    // Only the zone's pixels need deciding; everything else starts out as settled.
+    enum : uint8_t { open, covered, outsideZone };
+    std::vector<uint8_t> pixelState ((size_t) width * (size_t) height, outsideZone);
+    size_t stillOpen = 0;
+
+    for (const auto& pixel : zonePixels)
+    {
+        if (! juce::isPositiveAndBelow (pixel.x, width) || ! juce::isPositiveAndBelow (pixel.y, height))
+            continue;
+
+        auto& state = pixelState[(size_t) pixel.x + (size_t) pixel.y * (size_t) width];
+        if (state == outsideZone)
+        {
+            state = open;
+            ++stillOpen;
+        }
+    }
 
     for (const auto& mark : marks)
     {
         MarkSquare square;
-        if (! markSquare (mark, width, height, square))
+        if (stillOpen == 0 || ! markSquare (mark, width, height, square))
             continue;
 
         const auto widestOutline = outlineBound * square.reach;
 
         for (int py = square.firstRow; py <= square.lastRow; ++py)
         {
-            auto* row = covered.data() + (size_t) py * (size_t) width;
+            auto* row = pixelState.data() + (size_t) py * (size_t) width;
             const auto dy = (float) py - mark.y;
 
             for (int px = square.firstColumn; px <= square.lastColumn; ++px)
             {
-                if (row[px] != 0)
+                if (row[px] != open)
                     continue;
 
                 const auto dx = (float) px - mark.x;
@@ -231,7 +247,10 @@ float coveredFraction (const std::vector<juce::Point<int>>& zonePixels, const st
 
                 if (distance <= widestOutline
                     && holeOutline (square.reach, std::atan2 (dy, dx), mark.seed) - distance >= 0.0f)
-                    row[px] = 1;
+                {
+                    row[px] = covered;
+                    --stillOpen;
+                }
             }
         }
     }
@@ -240,7 +259,7 @@ float coveredFraction (const std::vector<juce::Point<int>>& zonePixels, const st
 
     for (const auto& pixel : zonePixels)
         if (juce::isPositiveAndBelow (pixel.x, width) && juce::isPositiveAndBelow (pixel.y, height)
-            && covered[(size_t) pixel.x + (size_t) pixel.y * (size_t) width] != 0)
+            && pixelState[(size_t) pixel.x + (size_t) pixel.y * (size_t) width] == covered)
             ++coveredCount;
 
     return (float) coveredCount / (float) zonePixels.size();
@@ -336,7 +355,8 @@ std::vector<DamageMark> marksFromTree (const juce::ValueTree& damageMarks)
 
 juce::String marksFingerprint (const juce::ValueTree& damageMarks)
 {
-    juce::String fingerprint;
+    // A stream, because appending to one long String rescans it each time.
+    juce::MemoryOutputStream fingerprint;
 
     for (const auto& child : damageMarks)
         fingerprint << child.getProperty (zoneProperty, 0).toString() << ":"
@@ -346,6 +366,6 @@ juce::String marksFingerprint (const juce::ValueTree& damageMarks)
                     << child.getProperty (strengthProperty, 1.0).toString() << ":"
                     << child.getProperty (seedProperty, 0).toString() << ";";
 
-    return fingerprint;
+    return fingerprint.toString();
 }
 } // namespace vexmora

@@ -1,9 +1,133 @@
 #include "canvas/PluginEditor.h"
 
-void VexmoraAudioProcessorEditor::handleToolPress (const juce::MouseEvent&) {}
-void VexmoraAudioProcessorEditor::applyTool (juce::Point<float>, bool) {}
-void VexmoraAudioProcessorEditor::mouseMove (const juce::MouseEvent&) {}
-void VexmoraAudioProcessorEditor::mouseExit (const juce::MouseEvent&) {}
-void VexmoraAudioProcessorEditor::mouseDown (const juce::MouseEvent&) {}
-void VexmoraAudioProcessorEditor::mouseDrag (const juce::MouseEvent&) {}
-void VexmoraAudioProcessorEditor::mouseUp (const juce::MouseEvent&) {}
+#include "canvas/ToolRules.h"
+
+using vexmora::tools::PressTarget;
+
+void VexmoraAudioProcessorEditor::handleToolPress (const juce::MouseEvent& event)
+{
+    if (const auto icon = vexmora::tools::toolIconAt (toDesign (event.position)))
+    {
+        toolKind = vexmora::tools::toggledTool (toolKind, *icon);
+        setMouseCursor (toolKind == ToolKind::none ? juce::MouseCursor::NormalCursor : juce::MouseCursor::NoCursor);
+        repaint();
+        return;
+    }
+
+    applyTool (event.position, event.mods.isRightButtonDown());
+}
+
+void VexmoraAudioProcessorEditor::applyTool (juce::Point<float> editorPoint, bool heal)
+{
+    const auto hit = vexmora::tools::brainHitAt (toDesign (editorPoint), brainImage.getWidth(), brainImage.getHeight());
+    if (! hit.has_value())
+        return;
+
+    if (heal)
+    {
+        vexmora::tools::healZone (marks, hit->zone);
+    }
+    else
+    {
+        if (! isBrainPixel (hit->pixel))
+            return;
+
+        const auto lastCut = hasLastCutPoint ? std::optional<juce::Point<float>> (lastCutPoint) : std::nullopt;
+        vexmora::tools::damageWithTool (marks, toolKind, hit->zone, hit->pixel, lastCut, brainImage);
+
+        if (toolKind == ToolKind::scalpel)
+        {
+            lastCutPoint = hit->pixel;
+            hasLastCutPoint = true;
+        }
+    }
+
+    zoneFieldStale[(size_t) hit->zone] = true;
+    anyZoneFieldStale = true;
+    updateZoneDamage (hit->zone);
+    syncMarksToState();
+    cacheDirty = true;
+    repaintIfThrottleAllows();
+}
+
+void VexmoraAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
+{
+    switch (vexmora::tools::pressTargetAt (toDesign (event.position), optionsOpen, patientPanelOpen))
+    {
+        case PressTarget::presetMenu:        showPresetMenu(); return;
+        case PressTarget::saveDialog:        showSaveDialog(); return;
+        case PressTarget::skinMenu:          showSkinMenu(); return;
+        case PressTarget::patientPanelBody:  return;
+        case PressTarget::closeOptionsPanel: optionsOpen = false; break;
+        case PressTarget::closePatientPanel: patientPanelOpen = false; break;
+        case PressTarget::settingsIcon:      optionsOpen = ! optionsOpen; patientPanelOpen = false; break;
+        case PressTarget::openPatientPanel:  patientPanelOpen = true; optionsOpen = false; break;
+        case PressTarget::showPercentageOption: showPercentage = ! showPercentage; break;
+        case PressTarget::helpIcon:          helpVisible = ! helpVisible; break;
+
+        case PressTarget::canvas:
+        default:
+        {
+            const auto rightButton = event.mods.isRightButtonDown();
+            lastPointer = event.position;
+            repeatHeal = rightButton;
+            repeatApply = ! rightButton && toolKind != ToolKind::hammer;
+            hasLastCutPoint = false;
+
+            handleToolPress (event);
+
+            if (repeatHeal || repeatApply)
+                startTimer (vexmora::tools::heldButtonTimerMs);
+            return;
+        }
+    }
+
+    repaint();
+}
+
+void VexmoraAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
+{
+    const auto rightButton = event.mods.isRightButtonDown();
+
+    lastPointer = event.position;
+
+    if (rightButton)
+        repeatHeal = true;
+    else if (toolKind != ToolKind::hammer)
+        repeatApply = true;
+
+    if (! rightButton && toolKind != ToolKind::hammer)
+        handleToolPress (event);
+}
+
+void VexmoraAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
+{
+    repeatApply = false;
+    repeatHeal = false;
+    hasLastCutPoint = false;
+    startTimer (vexmora::tools::idleTimerMs);
+}
+
+void VexmoraAudioProcessorEditor::mouseMove (const juce::MouseEvent& event)
+{
+    lastPointer = event.position;
+    pointerInside = true;
+    hoverZone = -1;
+
+    if (const auto hit = vexmora::tools::brainHitAt (toDesign (event.position), brainImage.getWidth(), brainImage.getHeight()))
+        if (isBrainPixel (hit->pixel))
+            hoverZone = hit->zone;
+
+    if (toolKind != ToolKind::none)
+        setMouseCursor (juce::MouseCursor::NoCursor);
+
+    repaint();
+}
+
+void VexmoraAudioProcessorEditor::mouseExit (const juce::MouseEvent&)
+{
+    pointerInside = false;
+    hoverZone = -1;
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+    repaint();
+}

@@ -3,15 +3,13 @@
 #include "engine/Parameters.h"
 #include "patients/PresetNames.h"
 #include "canvas/DesignSpace.h"
+#include "canvas/ToolRules.h"
 
-namespace
-{
-constexpr int idleTimerMs = 66;
-constexpr int repaintThrottleMs = 33;
-} // namespace
+using vexmora::tools::idleTimerMs;
+using vexmora::tools::repaintThrottleMs;
 
-VexmoraAudioProcessorEditor::VexmoraAudioProcessorEditor (VexmoraAudioProcessor& processor)
-    : AudioProcessorEditor (processor), processorRef (processor)
+VexmoraAudioProcessorEditor::VexmoraAudioProcessorEditor (VexmoraAudioProcessor& owner)
+    : AudioProcessorEditor (owner), processorRef (owner)
 {
     setSize (800, 450);
     setResizable (true, true);

@@ -1,0 +1,200 @@
+#include "canvas/ToolRules.h"
+
+#include "canvas/DamageModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vexmora::tools
+{
+namespace
+{
+// The brain's rectangle in design units.
+constexpr float brainLeft = 585.0f;
+constexpr float brainTop = 330.0f;
+constexpr float brainWidthInDesign = 400.0f;
+constexpr float brainHeightInDesign = 333.0f;
+
+// Far more steps than any brain image can need; keeps a corrupt last point from looping for ages.
+constexpr float mostScalpelSteps = 1 << 20;
+
+bool within (float value, float low, float high)
+{
+    return value >= low && value <= high;
+}
+
+bool inBox (juce::Point<float> p, float left, float right, float top, float bottom)
+{
+    return within (p.x, left, right) && within (p.y, top, bottom);
+}
+
+float distanceBetween (const DamageMark& mark, juce::Point<float> point)
+{
+    return std::hypot (mark.x - point.x, mark.y - point.y);
+}
+
+bool hasLiveCutNear (const std::vector<DamageMark>& marks, int zone, juce::Point<float> point)
+{
+    return std::any_of (marks.rbegin(), marks.rend(), [&] (const DamageMark& mark)
+    {
+        return mark.zone == zone && mark.strength > 0.0f && distanceBetween (mark, point) < scalpelCutSpacing;
+    });
+}
+} // namespace
+
+std::optional<BrainHit> brainHitAt (juce::Point<float> designPoint, int brainWidth, int brainHeight)
+{
+    const auto dx = designPoint.x - brainLeft;
+    const auto dy = designPoint.y - brainTop;
+
+    if (! (dx >= 0.0f && dy >= 0.0f && dx < brainWidthInDesign && dy < brainHeightInDesign))
+        return std::nullopt;
+
+    return BrainHit { zoneAt (dx / brainWidthInDesign, dy / brainHeightInDesign),
+                      { (float) brainWidth * dx / brainWidthInDesign, (float) brainHeight * dy / brainHeightInDesign } };
+}
+
+int32_t newMarkSeed (int zone, size_t marksBefore)
+{
+    return (int32_t) ((uint32_t) zone * 31u + (uint32_t) marksBefore * 137u);
+}
+
+void appendMark (std::vector<DamageMark>& marks, int zone, juce::Point<float> centre, float radius)
+{
+    const auto seed = newMarkSeed (zone, marks.size());
+    marks.push_back ({ zone, centre.x, centre.y, radius, 1.0f, seed });
+}
+
+std::optional<size_t> findHoleToGrow (const std::vector<DamageMark>& marks, int zone, juce::Point<float> point)
+{
+    for (auto i = marks.size(); i-- > 0;)
+    {
+        const auto& mark = marks[i];
+        if (mark.zone == zone && mark.strength > 0.0f && distanceBetween (mark, point) <= hammerGrowReach + mark.radius)
+            return i;
+    }
+
+    return std::nullopt;
+}
+
+void strikeWithHammer (std::vector<DamageMark>& marks, int zone, juce::Point<float> point)
+{
+    if (const auto index = findHoleToGrow (marks, zone, point))
+    {
+        auto& hole = marks[*index];
+        hole.radius = std::min (std::max (distanceBetween (hole, point) + hammerGrowthMargin, hole.radius), hammerLargestRadius);
+        hole.strength = std::max (hole.strength, 1.0f);
+        return;
+    }
+
+    appendMark (marks, zone, point, hammerHoleRadius);
+}
+
+std::vector<juce::Point<float>> scalpelStepPoints (juce::Point<float> lastCut, juce::Point<float> point)
+{
+    const auto steps = std::ceil (std::hypot (point.x - lastCut.x, point.y - lastCut.y) * scalpelStepsPerPixel);
+    const auto count = steps >= 1.0f ? (int) std::min (steps, mostScalpelSteps) : 1;
+
+    std::vector<juce::Point<float>> points;
+    points.reserve ((size_t) count);
+
+    for (int i = 1; i <= count; ++i)
+        points.push_back ({ lastCut.x + (point.x - lastCut.x) * (float) i / (float) count,
+                            lastCut.y + (point.y - lastCut.y) * (float) i / (float) count });
+
+    return points;
+}
+
+void cutWithScalpel (std::vector<DamageMark>& marks, int zone, std::optional<juce::Point<float>> lastCut,
+                     juce::Point<float> point, const juce::Image& brainImage)
+{
+    if (! lastCut.has_value())
+    {
+        appendMark (marks, zone, point, scalpelCutRadius);
+        return;
+    }
+
+    for (const auto step : scalpelStepPoints (*lastCut, point))
+        if (isOpaquePixel (brainImage, step) && ! hasLiveCutNear (marks, zone, step))
+            appendMark (marks, zone, step, scalpelCutRadius);
+}
+
+void damageWithTool (std::vector<DamageMark>& marks, ToolKind tool, int zone, juce::Point<float> point,
+                     std::optional<juce::Point<float>> lastCut, const juce::Image& brainImage)
+{
+    switch (tool)
+    {
+        case ToolKind::hammer:  strikeWithHammer (marks, zone, point); break;
+        case ToolKind::scalpel: cutWithScalpel (marks, zone, lastCut, point, brainImage); break;
+        case ToolKind::none:
+        default:                appendMark (marks, zone, point, plainHoleRadius); break;
+    }
+}
+
+void healZone (std::vector<DamageMark>& marks, int zone)
+{
+    for (auto& mark : marks)
+        if (mark.zone == zone)
+            mark.strength = std::max (0.0f, mark.strength - healStep);
+
+    marks.erase (std::remove_if (marks.begin(), marks.end(), [] (const DamageMark& mark) { return mark.strength <= 0.0f; }),
+                 marks.end());
+}
+
+std::optional<ToolKind> toolIconAt (juce::Point<float> designPoint)
+{
+    if (inBox (designPoint, 210.0f, 480.0f, 220.0f, 820.0f))
+        return ToolKind::hammer;
+
+    if (inBox (designPoint, 1080.0f, 1280.0f, 220.0f, 800.0f))
+        return ToolKind::scalpel;
+
+    return std::nullopt;
+}
+
+ToolKind toggledTool (ToolKind active, ToolKind pressedIcon)
+{
+    return active == pressedIcon ? ToolKind::none : pressedIcon;
+}
+
+PressTarget pressTargetAt (juce::Point<float> p, bool optionsOpen, bool patientPanelOpen)
+{
+    if (inBox (p, 570.0f, 940.0f, 0.0f, 85.0f))
+        return PressTarget::presetMenu;
+
+    if (inBox (p, 950.0f, 1140.0f, 0.0f, 90.0f))
+        return PressTarget::saveDialog;
+
+    if (optionsOpen && inBox (p, 395.0f, 450.0f, 100.0f, 160.0f))
+        return PressTarget::closeOptionsPanel;
+
+    if (patientPanelOpen && inBox (p, 1460.0f, 1535.0f, 65.0f, 135.0f))
+        return PressTarget::closePatientPanel;
+
+    const auto overPatientTab = p.x >= 1380.0f && within (p.y, 60.0f, 840.0f);
+
+    if (patientPanelOpen && overPatientTab)
+        return PressTarget::patientPanelBody;
+
+    // The settings icon and the patient tab have no outer bound: they also take the letterbox margins.
+    if (p.x <= 95.0f && p.y <= 105.0f)
+        return PressTarget::settingsIcon;
+
+    if (overPatientTab)
+        return PressTarget::openPatientPanel;
+
+    if (optionsOpen && within (p.x, 50.0f, 420.0f))
+    {
+        if (within (p.y, 170.0f, 245.0f))
+            return PressTarget::showPercentageOption;
+
+        if (within (p.y, 250.0f, 330.0f))
+            return PressTarget::skinMenu;
+    }
+
+    if (inBox (p, 95.0f, 190.0f, 0.0f, 105.0f))
+        return PressTarget::helpIcon;
+
+    return PressTarget::canvas;
+}
+} // namespace vexmora::tools

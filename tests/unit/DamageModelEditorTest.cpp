@@ -1,0 +1,305 @@
+#include "tests/unit/EditorShellTestSupport.h"
+
+#include "canvas/ToolRules.h"
+
+#include <limits>
+
+namespace
+{
+class DamageModelEditor : public editortest::EditorFixture
+{
+protected:
+    juce::ValueTree stateMarks() const
+    {
+        return processor.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName);
+    }
+
+    /** A zone's pixel at the given share of its pixel list, as a brain point. */
+    juce::Point<float> zonePixel (int zone, float share) const
+    {
+        const auto& pixels = editor->zonePixels[(size_t) zone];
+        return pixels[(size_t) (share * (float) (pixels.size() - 1))].toFloat();
+    }
+
+    void addMark (int zone, juce::Point<float> centre, float radius)
+    {
+        vexmora::tools::appendMark (editor->marks, zone, centre, radius);
+    }
+
+    void updateAllZones()
+    {
+        for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+            editor->updateZoneDamage (zone);
+    }
+
+    /** Saves the processor state and restores it, as a host does. */
+    void hostRoundTrip (VexmoraAudioProcessor& target)
+    {
+        juce::MemoryBlock blob;
+        processor.getStateInformation (blob);
+        target.setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+};
+
+bool sameMark (const DamageMark& a, const DamageMark& b)
+{
+    return a.zone == b.zone && a.x == b.x && a.y == b.y && a.radius == b.radius && a.strength == b.strength && a.seed == b.seed;
+}
+} // namespace
+
+TEST_F (DamageModelEditor, ZoneDamageIsTheDestroyedShareOfItsPixels)
+{
+    addMark (3, zonePixel (3, 0.5f), 2000.0f);
+    addMark (1, zonePixel (1, 0.5f), 42.0f);
+    updateAllZones();
+
+    EXPECT_EQ (parameterValue (3), 1.0f) << "a mark covering the whole zone destroys all of it";
+    EXPECT_EQ (parameterValue (0), 0.0f) << "a huge mark removes only pixels of its own zone";
+    EXPECT_EQ (parameterValue (5), 0.0f);
+
+    const auto expected = vexmora::destroyedFraction (editor->zonePixels[1], editor->zoneFields[1], 480);
+    EXPECT_GT (expected, 0.05f);
+    EXPECT_NEAR (parameterValue (1), expected, 0.0005f);
+    EXPECT_FALSE (editor->anyZoneFieldStale);
+}
+
+TEST_F (DamageModelEditor, FieldsAreRebuiltOnlyWhenStale)
+{
+    addMark (2, zonePixel (2, 0.5f), 42.0f);
+    editor->rebuildZoneField (2);
+    EXPECT_FALSE (editor->zoneFieldStale[2]);
+    EXPECT_TRUE (editor->anyZoneFieldStale);
+
+    const auto before = editor->zoneFields[2];
+    editor->marks.clear();
+    editor->rebuildZoneField (2);
+    EXPECT_EQ (editor->zoneFields[2], before) << "a field that is not stale is kept";
+
+    editor->rebuildZoneField (-1);
+    editor->rebuildZoneField (6);
+    editor->invalidateDamageRender();
+    EXPECT_TRUE (editor->cacheDirty);
+    EXPECT_FALSE (editor->damagedBrainCache.isValid());
+    editor->rebuildZoneField (2);
+    EXPECT_EQ (std::count (editor->zoneFields[2].begin(), editor->zoneFields[2].end(), vexmora::unreachedFieldValue),
+               480 * 400);
+}
+
+TEST_F (DamageModelEditor, WithoutBrainImageNothingIsMeasuredOrPlaced)
+{
+    editor->brainImage = {};
+    editor->zonePixels = {};
+    parameter (4).setValueNotifyingHost (0.25f);
+    addMark (4, { 10.0f, 10.0f }, 42.0f);
+
+    editor->updateZoneDamage (4);
+    editor->fitMarksToParameters();
+
+    EXPECT_NEAR (parameterValue (4), 0.25f, 0.0005f);
+    EXPECT_EQ (editor->marks[0].radius, 42.0f);
+    EXPECT_FALSE (editor->isBrainPixel ({ 10.0f, 10.0f }));
+}
+
+TEST_F (DamageModelEditor, MarksSurviveAHostRoundTripIncludingForeignZones)
+{
+    addMark (7, { 240.0f, 200.0f }, 96.0f);
+    addMark (0, zonePixel (0, 0.3f), 42.0f);
+    editor->marks[1].strength = 0.4f;
+    editor->syncMarksToState();
+
+    VexmoraAudioProcessor restored;
+    hostRoundTrip (restored);
+    editor.reset();
+    editor = std::make_unique<VexmoraAudioProcessorEditor> (restored);
+    installBrain (editortest::ovalBrain());
+
+    ASSERT_EQ (editor->marks.size(), 2u);
+    EXPECT_EQ (editor->marks[0].zone, 7);
+    EXPECT_EQ (editor->marks[0].radius, 96.0f);
+    EXPECT_EQ (editor->marks[1].strength, 0.4f);
+
+    for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+        editor->updateZoneDamage (zone);
+
+    for (int zone = 1; zone < vexmora::zoneCount; ++zone)
+        EXPECT_EQ (restored.valueTreeState.getParameter (vexmora::parameters::ids[(size_t) zone])->getValue(), 0.0f)
+            << "zone 7 removes no pixels of zone " << zone;
+}
+
+TEST_F (DamageModelEditor, SyncKeepsOneMarksChildAtTheEndAndOtherContent)
+{
+    auto& state = processor.valueTreeState.state;
+    state.setProperty ("activePreset", "Deep/coma", nullptr);
+    state.appendChild (vexmora::marksToTree ({ { 1, 1.0f, 1.0f, 6.0f, 1.0f, 0 } }), nullptr);
+    state.appendChild (juce::ValueTree ("Other"), nullptr);
+
+    addMark (2, { 5.0f, 6.0f }, 42.0f);
+    editor->syncMarksToState();
+
+    int marksChildren = 0;
+    for (const auto& child : state)
+        marksChildren += child.hasType (vexmora::damageMarksTypeName) ? 1 : 0;
+
+    EXPECT_EQ (marksChildren, 1);
+    EXPECT_TRUE (state.getChild (state.getNumChildren() - 1).hasType (vexmora::damageMarksTypeName));
+    EXPECT_TRUE (state.getChildWithName ("Other").isValid());
+    EXPECT_EQ (state["activePreset"].toString(), "Deep/coma");
+    ASSERT_EQ (stateMarks().getNumChildren(), 1) << "the editor's marks replace the old child";
+    EXPECT_EQ ((int) stateMarks().getChild (0)["zone"], 2);
+    EXPECT_EQ (editor->marksFingerprint, editor->computeMarksFingerprint());
+
+    editor->marks.push_back ({ 3, 1.0f, 1.0f, 6.0f, 1.0f, 0 });
+    editor->timerCallback();
+    EXPECT_EQ (editor->marks.size(), 2u) << "the editor's own write is not taken for a restore";
+}
+
+TEST_F (DamageModelEditor, LoadingReadsDefaultsAndLeavesCacheAlone)
+{
+    juce::ValueTree marksTree ("DamageMarks");
+    marksTree.appendChild (juce::ValueTree ("Mark").setProperty ("zone", 4, nullptr).setProperty ("radius", 6.0, nullptr), nullptr);
+    processor.valueTreeState.state.appendChild (marksTree, nullptr);
+
+    editor->cacheDirty = false;
+    editor->zoneFieldStale.fill (false);
+    editor->anyZoneFieldStale = false;
+    editor->loadMarksFromState();
+
+    ASSERT_EQ (editor->marks.size(), 1u);
+    EXPECT_EQ (editor->marks[0].strength, 1.0f);
+    EXPECT_EQ (editor->marks[0].zone, 4);
+    EXPECT_FALSE (editor->cacheDirty);
+    EXPECT_TRUE (editor->anyZoneFieldStale);
+    EXPECT_TRUE (editor->zoneFieldStale[3]);
+
+    processor.valueTreeState.state.removeChild (marksTree, nullptr);
+    editor->loadMarksFromState();
+    EXPECT_TRUE (editor->marks.empty());
+    EXPECT_TRUE (editor->computeMarksFingerprint().isEmpty());
+}
+
+TEST_F (DamageModelEditor, OpenEditorFollowsAHostRestoreOfMarksOnItsNextTick)
+{
+    VexmoraAudioProcessor other;
+    {
+        VexmoraAudioProcessorEditor otherEditor (other);
+        vexmora::tools::appendMark (otherEditor.marks, 5, { 300.0f, 300.0f }, 42.0f);
+        vexmora::tools::appendMark (otherEditor.marks, 5, { 350.0f, 300.0f }, 6.0f);
+        otherEditor.syncMarksToState();
+    }
+
+    // Presses and releases before the restore must not stop the follow-up.
+    editor->toolKind = ToolKind::none;
+    pressAt (editorPointOf (zonePixel (0, 0.5f)));
+    release();
+    ASSERT_EQ (editor->marks.size(), 1u);
+    editor->cacheDirty = false;
+
+    juce::MemoryBlock blob;
+    other.getStateInformation (blob);
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    editor->timerCallback();
+
+    ASSERT_EQ (editor->marks.size(), 2u);
+    EXPECT_EQ (editor->marks[0].zone, 5);
+    EXPECT_TRUE (editor->cacheDirty);
+    EXPECT_FALSE (editor->damagedBrainCache.isValid());
+    EXPECT_EQ (editor->marksFingerprint, editor->computeMarksFingerprint());
+
+    pressAt (editorPointOf (zonePixel (2, 0.5f)));
+    release();
+    ASSERT_EQ (editor->marks.size(), 3u) << "the next application adds to the restored marks";
+    EXPECT_EQ (editor->marks[2].zone, 2);
+    EXPECT_EQ (stateMarks().getNumChildren(), 3);
+}
+
+TEST_F (DamageModelEditor, FittingReachesEachTargetAndLeavesZerosAlone)
+{
+    for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+        for (int i = 0; i < 5; ++i)
+            addMark (zone, zonePixel (zone, 0.1f + 0.2f * (float) i), 20.0f);
+
+    editor->marks[0].strength = 0.5f;
+    const auto before = editor->marks;
+    const float targets[] = { 0.6f, 0.0f, 0.05f, 0.35f, 0.95f, 0.2f };
+    for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+        parameter (zone).setValueNotifyingHost (targets[zone]);
+
+    editor->fitMarksToParameters();
+
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        const auto& was = before[i];
+        const auto& now = editor->marks[i];
+        EXPECT_EQ (now.x, was.x);
+        EXPECT_EQ (now.strength, was.strength);
+        EXPECT_EQ (now.seed, was.seed);
+        if (was.zone == 1)
+            EXPECT_EQ (now.radius, was.radius) << "a zero target leaves the zone's marks as they are";
+    }
+
+    EXPECT_TRUE (editor->cacheDirty);
+    EXPECT_EQ (stateMarks().getNumChildren(), (int) editor->marks.size());
+    EXPECT_EQ ((double) stateMarks().getChild (0)["radius"], (double) editor->marks[0].radius);
+
+    updateAllZones();
+    for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+        if (zone != 1)
+            EXPECT_NEAR (parameterValue (zone), targets[zone], 0.0055f) << zone;
+
+    EXPECT_GT (parameterValue (1), 0.0f) << "the zone left alone takes its value from its marks";
+}
+
+TEST_F (DamageModelEditor, AbsurdMarksFromTheStateNeitherCrashNorHang)
+{
+    constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+
+    juce::ValueTree marksTree ("DamageMarks");
+    for (int i = 0; i < 20000; ++i)
+    {
+        auto zone = i % 6;
+        double x = (double) (i % 480), y = (double) ((i / 480) * 10 % 400), radius = 6.0, strength = 1.0;
+
+        switch (i % 10)
+        {
+            case 0: x = notANumber; break;
+            case 1: x = infinity; y = 1.0e30; break;
+            case 2: zone = i * 1000; break;
+            case 3: strength = -1.0; break;
+            case 4: radius = -5.0; break;
+            case 5: zone = -i; break;
+            case 6: radius = notANumber; break;
+            case 7: strength = notANumber; break;
+            case 8: x = -1.0e30; y = 1.0e30; break;
+            default: break;
+        }
+
+        if (i % 2001 == 0)
+            radius = infinity;
+
+        marksTree.appendChild (juce::ValueTree ("Mark")
+                                   .setProperty ("zone", zone, nullptr)
+                                   .setProperty ("x", x, nullptr)
+                                   .setProperty ("y", y, nullptr)
+                                   .setProperty ("radius", radius, nullptr)
+                                   .setProperty ("strength", strength, nullptr)
+                                   .setProperty ("seed", i * 7919, nullptr),
+                               nullptr);
+    }
+    processor.valueTreeState.state.appendChild (marksTree, nullptr);
+
+    editor->timerCallback();
+    ASSERT_EQ (editor->marks.size(), 20000u);
+
+    for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+        parameter (zone).setValueNotifyingHost (0.5f);
+    editor->fitMarksToParameters();
+    updateAllZones();
+
+    for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+        EXPECT_TRUE (parameterValue (zone) >= 0.0f && parameterValue (zone) <= 1.0f) << zone;
+
+    editor->toolKind = ToolKind::hammer;
+    pressAt (editorPointOf (zonePixel (3, 0.5f)));
+    EXPECT_EQ (stateMarks().getNumChildren(), (int) editor->marks.size());
+}

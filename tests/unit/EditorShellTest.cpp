@@ -1,0 +1,148 @@
+#include "tests/unit/EditorShellTestSupport.h"
+
+namespace
+{
+class EditorShell : public editortest::EditorFixture
+{
+};
+
+void setAllParameters (VexmoraAudioProcessor& processor, float value)
+{
+    for (auto* id : vexmora::parameters::ids)
+        processor.valueTreeState.getParameter (id)->setValueNotifyingHost (value);
+}
+} // namespace
+
+TEST_F (EditorShell, DesignSpaceIsScaledAndCentred)
+{
+    struct Case { int width, height; float scale; juce::Point<int> offset; };
+    const Case cases[] = {
+        { 800, 450, 800.0f / 1536.0f, { 0, 0 } },
+        { 1920, 864, 1.0f, { 192, 0 } },
+        { 1600, 900, 1600.0f / 1536.0f, { 0, 0 } },
+        { 640, 500, 640.0f / 1536.0f, { 0, 70 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        editor->setSize (c.width, c.height);
+        EXPECT_FLOAT_EQ (editor->designScale(), c.scale) << c.width;
+        EXPECT_EQ (editor->designOffset(), c.offset) << c.width;
+
+        const auto design = editor->toDesign ({ (float) c.offset.x + 100.0f * c.scale, (float) c.offset.y + 50.0f * c.scale });
+        EXPECT_NEAR (design.x, 100.0f, 1.0e-3f) << c.width;
+        EXPECT_NEAR (design.y, 50.0f, 1.0e-3f) << c.width;
+    }
+}
+
+TEST_F (EditorShell, StartsAt800By450AndResizesOnlyAt16By9WithinLimits)
+{
+    EXPECT_EQ (editor->getWidth(), 800);
+    EXPECT_EQ (editor->getHeight(), 450);
+    EXPECT_TRUE (editor->isResizable());
+    ASSERT_EQ (editor->getConstrainer(), &editor->aspectConstrainer);
+
+    struct Case { int requestedWidth, requestedHeight; };
+    const Case cases[] = { { 1000, 1000 }, { 3000, 1000 }, { 100, 100 }, { 1280, 720 }, { 700, 390 } };
+
+    for (const auto& c : cases)
+    {
+        juce::Rectangle<int> bounds (0, 0, c.requestedWidth, c.requestedHeight);
+        editor->aspectConstrainer.checkBounds (bounds, editor->getBounds(), { 0, 0, 10000, 10000 }, false, false, true, true);
+
+        EXPECT_GE (bounds.getWidth(), 640) << c.requestedWidth;
+        EXPECT_LE (bounds.getWidth(), 1600) << c.requestedWidth;
+        EXPECT_GE (bounds.getHeight(), 360) << c.requestedWidth;
+        EXPECT_LE (bounds.getHeight(), 900) << c.requestedWidth;
+        EXPECT_NEAR ((double) bounds.getWidth() / (double) bounds.getHeight(), 16.0 / 9.0, 0.01) << c.requestedWidth;
+    }
+}
+
+TEST_F (EditorShell, InvisibleSlidersCoverTheBrainAndFollowTheParameters)
+{
+    // 800 x 450: cells of 208 / 2 by 173 / 3 pixels from (304, 166).
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto& slider = editor->zoneSliders[(size_t) i];
+        EXPECT_EQ (slider.getBounds(), juce::Rectangle<int> (304 + (i % 2) * 104, 166 + (i / 2) * 57, 104, 57)) << i;
+        EXPECT_EQ (slider.getAlpha(), 0.0f);
+        EXPECT_TRUE (slider.isVisible());
+        EXPECT_EQ (slider.getParentComponent(), editor.get());
+        EXPECT_NEAR (slider.getInterval(), 0.001, 1.0e-9);
+        EXPECT_EQ (slider.getSliderStyle(), juce::Slider::LinearVertical);
+
+        bool self = true, children = true;
+        slider.getInterceptsMouseClicks (self, children);
+        EXPECT_FALSE (self);
+        EXPECT_FALSE (children);
+        EXPECT_NE (editor->sliderAttachments[(size_t) i], nullptr);
+    }
+
+    parameter (3).setValueNotifyingHost (0.42f);
+    EXPECT_NEAR (editor->zoneSliders[3].getValue(), 0.42, 0.0005);
+    EXPECT_EQ (editor->zoneSliders[2].getValue(), 0.0);
+
+    editor->setSize (1600, 900);
+    EXPECT_EQ (editor->zoneSliders[5].getBounds(), juce::Rectangle<int> (609 + 208, 333 + 2 * 115, 208, 115));
+}
+
+TEST (EditorShellStartup, FreshStateIsResetButARestoredOneKeepsItsParameters)
+{
+    editortest::ScopedScratchHome home;
+
+    VexmoraAudioProcessor fresh;
+    setAllParameters (fresh, 0.5f);
+    {
+        VexmoraAudioProcessorEditor editor (fresh);
+        for (auto* id : vexmora::parameters::ids)
+            EXPECT_EQ (fresh.valueTreeState.getParameter (id)->getValue(), 0.0f) << id;
+    }
+
+    VexmoraAudioProcessor restored;
+    setAllParameters (restored, 0.5f);
+    restored.valueTreeState.state.setProperty ("activeSkin", "no such skin", nullptr);
+    {
+        VexmoraAudioProcessorEditor editor (restored);
+        for (auto* id : vexmora::parameters::ids)
+            EXPECT_NEAR (restored.valueTreeState.getParameter (id)->getValue(), 0.5f, 0.0005f) << id;
+    }
+}
+
+TEST (EditorShellStartup, NameBoxShowsTheActivePatientsLastNameComponent)
+{
+    editortest::ScopedScratchHome home;
+
+    struct Case { const char* activePreset; const char* shown; };
+    const Case cases[] = {
+        { "Deep/coma", "coma" }, { "dEfAuLt", "Default" }, { "ward/bed.v2", "bed" }, { "a.b/plain", "plain" },
+    };
+
+    for (const auto& c : cases)
+    {
+        VexmoraAudioProcessor processor;
+        processor.valueTreeState.state.setProperty ("activePreset", c.activePreset, nullptr);
+        VexmoraAudioProcessorEditor editor (processor);
+        EXPECT_EQ (editor.presetDisplayName, juce::String (c.shown)) << c.activePreset;
+        EXPECT_EQ (editor.activePresetName, juce::String (c.activePreset));
+    }
+
+    VexmoraAudioProcessor unnamed;
+    VexmoraAudioProcessorEditor editor (unnamed);
+    EXPECT_EQ (editor.activePresetName, "Default");
+    EXPECT_EQ (editor.presetDisplayName, "Default");
+}
+
+TEST_F (EditorShell, StartsWithMarksFromTheStateAndItsFingerprint)
+{
+    VexmoraAudioProcessor other;
+    other.valueTreeState.state.appendChild (vexmora::marksToTree ({ { 2, 10.0f, 20.0f, 42.0f, 0.7f, 62 } }), nullptr);
+
+    VexmoraAudioProcessorEditor second (other);
+    ASSERT_EQ (second.marks.size(), 1u);
+    EXPECT_EQ (second.marks[0].strength, 0.7f);
+    EXPECT_FALSE (second.marksFingerprint.isEmpty());
+    EXPECT_EQ (second.marksFingerprint, second.computeMarksFingerprint());
+    EXPECT_FALSE (second.optionsOpen || second.patientPanelOpen || second.helpVisible);
+    EXPECT_TRUE (second.showPercentage);
+    EXPECT_EQ (second.toolKind, ToolKind::none);
+}

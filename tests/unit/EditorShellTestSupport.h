@@ -1,0 +1,114 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "canvas/DamageModel.h"
+#include "canvas/PluginEditor.h"
+#include "engine/Parameters.h"
+
+#include <cstdlib>
+#include <memory>
+
+/** An editor on its own processor, built headless with HOME and the working directory pointed at a
+    scratch folder, carrying a 480 x 400 brain whose opaque pixels form an oval. */
+namespace editortest
+{
+class ScopedScratchHome
+{
+public:
+    ScopedScratchHome()
+    {
+        if (const char* home = std::getenv ("HOME"))
+            previousHome = home;
+
+        root.createDirectory();
+        setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
+        root.setAsCurrentWorkingDirectory();
+    }
+
+    ~ScopedScratchHome()
+    {
+        previousWorkingDirectory.setAsCurrentWorkingDirectory();
+
+        if (previousHome.isNotEmpty())
+            setenv ("HOME", previousHome.toRawUTF8(), 1);
+        else
+            unsetenv ("HOME");
+
+        root.deleteRecursively();
+    }
+
+    const juce::File root = juce::File::createTempFile ("vexmora-editor-test");
+
+private:
+    juce::String previousHome;
+    const juce::File previousWorkingDirectory = juce::File::getCurrentWorkingDirectory();
+};
+
+inline juce::Image ovalBrain (int width = 480, int height = 400)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colour (0xFFE0A0A0));
+    g.fillEllipse (0.0f, 0.0f, (float) width, (float) height);
+    return image;
+}
+
+class EditorFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        editor = std::make_unique<VexmoraAudioProcessorEditor> (processor);
+        installBrain (ovalBrain());
+    }
+
+    void TearDown() override { editor.reset(); }
+
+    void installBrain (const juce::Image& brain)
+    {
+        editor->brainImage = brain;
+        editor->zonePixels = vexmora::buildZonePixels (brain);
+        editor->invalidateDamageRender();
+    }
+
+    juce::RangedAudioParameter& parameter (int zone) const
+    {
+        return *processor.valueTreeState.getParameter (vexmora::parameters::ids[(size_t) zone]);
+    }
+
+    float parameterValue (int zone) const { return parameter (zone).getValue(); }
+
+    /** Editor pixel position that maps onto the given brain-image point. */
+    juce::Point<float> editorPointOf (juce::Point<float> brainPoint) const
+    {
+        const auto scale = editor->designScale();
+        const auto offset = editor->designOffset().toFloat();
+        const auto designX = 585.0f + brainPoint.x * 400.0f / (float) editor->brainImage.getWidth();
+        const auto designY = 330.0f + brainPoint.y * 333.0f / (float) editor->brainImage.getHeight();
+        return { designX * scale + offset.x, designY * scale + offset.y };
+    }
+
+    juce::Point<float> editorPointOfDesign (juce::Point<float> design) const
+    {
+        return design * editor->designScale() + editor->designOffset().toFloat();
+    }
+
+    juce::MouseEvent mouseEvent (juce::Point<float> position, bool rightButton = false) const
+    {
+        const auto modifiers = rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
+        const auto now = juce::Time::getCurrentTime();
+        return { juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys (modifiers),
+                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, editor.get(), editor.get(), now,
+                 position, now, 1, false };
+    }
+
+    void pressAt (juce::Point<float> position, bool rightButton = false) { editor->mouseDown (mouseEvent (position, rightButton)); }
+    void dragTo (juce::Point<float> position, bool rightButton = false) { editor->mouseDrag (mouseEvent (position, rightButton)); }
+    void release() { editor->mouseUp (mouseEvent (editor->lastPointer)); }
+
+    ScopedScratchHome home;
+    VexmoraAudioProcessor processor;
+    std::unique_ptr<VexmoraAudioProcessorEditor> editor;
+};
+} // namespace editortest

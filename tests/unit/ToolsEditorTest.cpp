@@ -1,0 +1,290 @@
+#include "tests/unit/EditorShellTestSupport.h"
+
+namespace
+{
+class ToolsEditor : public editortest::EditorFixture
+{
+protected:
+    /** Centre of a zone's pixels (its middle pixel in reading order), as a brain point. */
+    juce::Point<float> zoneMiddle (int zone) const
+    {
+        const auto& pixels = editor->zonePixels[(size_t) zone];
+        return pixels[pixels.size() / 2].toFloat();
+    }
+
+    /** Brain point that a press at the editor position maps to (the mapping loses a little precision). */
+    juce::Point<float> brainPointOf (juce::Point<float> editorPoint) const
+    {
+        const auto design = editor->toDesign (editorPoint);
+        return { 480.0f * (design.x - 585.0f) / 400.0f, 400.0f * (design.y - 330.0f) / 333.0f };
+    }
+
+    int stateMarkCount() const
+    {
+        return processor.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName).getNumChildren();
+    }
+
+    void pressAtDesign (juce::Point<float> design, bool rightButton = false) { pressAt (editorPointOfDesign (design), rightButton); }
+};
+} // namespace
+
+TEST_F (ToolsEditor, HammerStrikeMakesOneHoleAndReportsTheDamage)
+{
+    editor->toolKind = ToolKind::hammer;
+    const auto target = editorPointOf (zoneMiddle (2));
+
+    pressAt (target);
+    ASSERT_EQ (editor->marks.size(), 1u);
+    EXPECT_EQ (editor->marks[0].zone, 2);
+    EXPECT_EQ (editor->marks[0].radius, 42.0f);
+    EXPECT_EQ (editor->marks[0].seed, 2 * 31);
+    EXPECT_GT (parameterValue (2), 0.0f);
+    EXPECT_EQ (parameterValue (3), 0.0f);
+    EXPECT_EQ (stateMarkCount(), 1);
+    EXPECT_TRUE (editor->cacheDirty);
+    EXPECT_FALSE (editor->repeatApply);
+
+    dragTo (target + juce::Point<float> (30.0f, 0.0f));
+    editor->timerCallback();
+    EXPECT_EQ (editor->marks.size(), 1u) << "a hammer drag or a held hammer does nothing";
+    EXPECT_EQ (editor->marks[0].radius, 42.0f);
+    release();
+
+    const auto centre = editorPointOf (juce::Point<float> (editor->marks[0].x, editor->marks[0].y));
+    const auto aside = centre + juce::Point<float> (20.0f * 400.0f / 480.0f * editor->designScale(), 0.0f);
+    const auto distance = brainPointOf (aside).getDistanceFrom ({ editor->marks[0].x, editor->marks[0].y });
+    pressAt (aside);
+    ASSERT_EQ (editor->marks.size(), 1u);
+    EXPECT_NEAR (editor->marks[0].radius, distance + 33.6f, 1.0e-3f);
+    EXPECT_NEAR (distance, 20.0f, 0.01f);
+}
+
+TEST_F (ToolsEditor, HealedHoleStruckAgainIsWholeAgain)
+{
+    editor->toolKind = ToolKind::hammer;
+    const auto target = editorPointOf (zoneMiddle (4));
+    pressAt (target);
+    release();
+    const auto fullDamage = parameterValue (4);
+
+    for (int i = 0; i < 5; ++i)
+    {
+        pressAt (target, true);
+        release();
+    }
+    ASSERT_EQ (editor->marks.size(), 1u);
+    EXPECT_NEAR (editor->marks[0].strength, 0.5f, 1.0e-5f);
+    EXPECT_LT (parameterValue (4), fullDamage);
+
+    pressAt (target);
+    ASSERT_EQ (editor->marks.size(), 1u);
+    EXPECT_EQ (editor->marks[0].strength, 1.0f);
+    EXPECT_NEAR (parameterValue (4), fullDamage, 0.0005f);
+}
+
+TEST_F (ToolsEditor, WithoutToolEachTickOfAHeldButtonAddsAHole)
+{
+    const auto target = editorPointOf (zoneMiddle (1));
+    pressAt (target);
+    ASSERT_EQ (editor->marks.size(), 1u);
+    EXPECT_EQ (editor->marks[0].radius, 27.0f);
+    EXPECT_TRUE (editor->repeatApply);
+
+    editor->timerCallback();
+    editor->timerCallback();
+    EXPECT_EQ (editor->marks.size(), 3u);
+    EXPECT_EQ (editor->marks[2].seed, 31 + 2 * 137);
+
+    release();
+    editor->timerCallback();
+    EXPECT_EQ (editor->marks.size(), 3u);
+    EXPECT_FALSE (editor->repeatApply);
+}
+
+TEST_F (ToolsEditor, ScalpelDragCutsEveryFourPixels)
+{
+    // At 1536 x 864 with a 400 x 333 brain, editor pixels are brain pixels (offset by the brain's origin).
+    editor->setSize (1536, 864);
+    installBrain (editortest::ovalBrain (400, 333));
+    const juce::Point<float> brainOrigin (585.0f, 330.0f);
+
+    editor->toolKind = ToolKind::scalpel;
+    pressAt (brainOrigin + juce::Point<float> (150.0f, 160.0f));
+    ASSERT_EQ (editor->marks.size(), 1u);
+    EXPECT_EQ (editor->marks[0].radius, 6.0f);
+    EXPECT_EQ (editor->marks[0].zone, 2);
+    EXPECT_TRUE (editor->hasLastCutPoint);
+
+    editor->timerCallback();
+    EXPECT_EQ (editor->marks.size(), 1u) << "held still the scalpel adds nothing";
+
+    dragTo (brainOrigin + juce::Point<float> (190.0f, 160.0f));
+    ASSERT_EQ (editor->marks.size(), 11u);
+    for (size_t i = 1; i < editor->marks.size(); ++i)
+    {
+        EXPECT_EQ (editor->marks[i].x, 150.0f + 4.0f * (float) i) << i;
+        EXPECT_EQ (editor->marks[i].zone, 2);
+    }
+
+    // Steps that cross into the next zone keep the zone of the pointer's event.
+    dragTo (brainOrigin + juce::Point<float> (250.0f, 160.0f));
+    EXPECT_EQ (editor->marks.back().zone, 3);
+    EXPECT_EQ (editor->marks[12].zone, 3);
+
+    release();
+    EXPECT_FALSE (editor->hasLastCutPoint);
+    const auto count = editor->marks.size();
+    pressAt (brainOrigin + juce::Point<float> (190.0f, 160.0f));
+    EXPECT_EQ (editor->marks.size(), count + 1) << "the first cut of a press lands even on an earlier one";
+}
+
+TEST_F (ToolsEditor, TenHealStepsClearOnlyTheZoneUnderThePointer)
+{
+    editor->toolKind = ToolKind::hammer;
+    pressAt (editorPointOf (zoneMiddle (0)));
+    release();
+    pressAt (editorPointOf (zoneMiddle (5)));
+    release();
+    ASSERT_GT (parameterValue (0), 0.0f);
+
+    const auto zone0 = editorPointOf (zoneMiddle (0));
+    pressAt (zone0, true);
+    EXPECT_TRUE (editor->repeatHeal);
+    for (int tick = 0; tick < 8; ++tick)
+        editor->timerCallback();
+    ASSERT_EQ (editor->marks.size(), 2u);
+    editor->timerCallback();
+    release();
+
+    ASSERT_EQ (editor->marks.size(), 1u);
+    EXPECT_EQ (editor->marks[0].zone, 5);
+    EXPECT_EQ (editor->marks[0].strength, 1.0f);
+    EXPECT_EQ (parameterValue (0), 0.0f);
+    EXPECT_GT (parameterValue (5), 0.0f);
+    EXPECT_EQ (stateMarkCount(), 1);
+}
+
+TEST_F (ToolsEditor, RightDragKeepsHealingWherever)
+{
+    editor->toolKind = ToolKind::scalpel;
+    pressAt (editorPointOf (zoneMiddle (2)));
+    release();
+
+    pressAt (editorPointOf (zoneMiddle (0)), true);
+    dragTo (editorPointOf (zoneMiddle (2)), true);
+    EXPECT_EQ (editor->marks.size(), 1u) << "a right drag only moves the healing point";
+    for (int tick = 0; tick < 10; ++tick)
+        editor->timerCallback();
+    EXPECT_TRUE (editor->marks.empty());
+}
+
+TEST_F (ToolsEditor, DamageNeedsABrainPixelButHealingDoesNot)
+{
+    installBrain (juce::Image (juce::Image::ARGB, 480, 400, true));
+
+    editor->toolKind = ToolKind::hammer;
+    pressAt (editorPointOf ({ 240.0f, 200.0f }));
+    EXPECT_TRUE (editor->marks.empty());
+    EXPECT_FALSE (processor.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName).isValid());
+
+    editor->brainImage = {};
+    editor->marks = { { 3, 10.0f, 10.0f, 42.0f, 0.1f, 0 }, { 0, 10.0f, 10.0f, 42.0f, 1.0f, 0 } };
+    pressAt (editorPointOfDesign ({ 900.0f, 500.0f }), true);
+    ASSERT_EQ (editor->marks.size(), 1u);
+    EXPECT_EQ (editor->marks[0].zone, 0);
+}
+
+TEST_F (ToolsEditor, PressesOutsideTheBrainDoNothing)
+{
+    editor->toolKind = ToolKind::none;
+    for (const auto design : { juce::Point<float> (584.0f, 400.0f), juce::Point<float> (986.0f, 400.0f),
+                               juce::Point<float> (700.0f, 664.0f), juce::Point<float> (700.0f, 200.0f) })
+    {
+        pressAtDesign (design);
+        editor->timerCallback();
+        release();
+    }
+
+    EXPECT_TRUE (editor->marks.empty());
+    EXPECT_EQ (stateMarkCount(), 0);
+
+    pressAt (editorPointOf (zoneMiddle (1)));
+    editor->lastPointer = editorPointOfDesign ({ 300.0f, 400.0f });
+    editor->timerCallback();
+    EXPECT_EQ (editor->marks.size(), 1u) << "a held button that left the brain adds nothing";
+}
+
+TEST_F (ToolsEditor, ToolIconsToggleWithEitherButtonAndHideTheCursor)
+{
+    pressAtDesign ({ 300.0f, 500.0f });
+    EXPECT_EQ (editor->toolKind, ToolKind::hammer);
+    EXPECT_EQ (editor->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NoCursor));
+
+    pressAtDesign ({ 1100.0f, 300.0f }, true);
+    EXPECT_EQ (editor->toolKind, ToolKind::scalpel);
+
+    pressAtDesign ({ 1100.0f, 300.0f }, true);
+    EXPECT_EQ (editor->toolKind, ToolKind::none);
+    EXPECT_EQ (editor->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+
+    pressAtDesign ({ 300.0f, 500.0f });
+    pressAtDesign ({ 300.0f, 500.0f });
+    EXPECT_EQ (editor->toolKind, ToolKind::none);
+    EXPECT_TRUE (editor->marks.empty());
+}
+
+TEST_F (ToolsEditor, PanelsAndTogglesFollowThePressRouting)
+{
+    editor->setSize (1920, 864);
+    ASSERT_EQ (editor->designOffset(), juce::Point<int> (192, 0));
+
+    pressAt ({ 10.0f, 10.0f });
+    EXPECT_TRUE (editor->optionsOpen) << "the settings icon takes the left margin";
+
+    pressAtDesign ({ 200.0f, 200.0f });
+    EXPECT_FALSE (editor->showPercentage);
+
+    pressAt ({ 1910.0f, 400.0f });
+    EXPECT_TRUE (editor->patientPanelOpen) << "the patient tab takes the right margin";
+    EXPECT_FALSE (editor->optionsOpen);
+
+    editor->toolKind = ToolKind::none;
+    pressAtDesign ({ 1400.0f, 500.0f });
+    pressAtDesign ({ 200.0f, 200.0f });
+    EXPECT_TRUE (editor->patientPanelOpen) << "the open panel swallows presses over it";
+    EXPECT_FALSE (editor->showPercentage) << "the option row is only live while the options are open";
+
+    pressAtDesign ({ 1500.0f, 100.0f });
+    EXPECT_FALSE (editor->patientPanelOpen);
+
+    pressAtDesign ({ 150.0f, 50.0f });
+    EXPECT_TRUE (editor->helpVisible);
+    pressAtDesign ({ 150.0f, 50.0f }, true);
+    EXPECT_FALSE (editor->helpVisible);
+
+    pressAtDesign ({ 50.0f, 50.0f });
+    pressAtDesign ({ 420.0f, 130.0f });
+    EXPECT_FALSE (editor->optionsOpen) << "the options panel's cross closes it";
+    EXPECT_TRUE (editor->marks.empty());
+}
+
+TEST_F (ToolsEditor, PointerMovesTrackTheZoneUnderIt)
+{
+    editor->mouseMove (mouseEvent (editorPointOf (zoneMiddle (4))));
+    EXPECT_EQ (editor->hoverZone, 4);
+    EXPECT_TRUE (editor->pointerInside);
+
+    editor->mouseMove (mouseEvent (editorPointOf ({ 1.0f, 1.0f })));
+    EXPECT_EQ (editor->hoverZone, -1) << "a transparent corner of the brain is no zone";
+
+    editor->mouseMove (mouseEvent (editorPointOf (zoneMiddle (1))));
+    EXPECT_EQ (editor->hoverZone, 1);
+    editor->mouseExit (mouseEvent ({ 0.0f, 0.0f }));
+    EXPECT_EQ (editor->hoverZone, -1);
+    EXPECT_FALSE (editor->pointerInside);
+
+    editor->toolKind = ToolKind::scalpel;
+    editor->mouseMove (mouseEvent (editorPointOfDesign ({ 100.0f, 400.0f })));
+    EXPECT_EQ (editor->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NoCursor));
+    EXPECT_EQ (editor->hoverZone, -1);
+}
