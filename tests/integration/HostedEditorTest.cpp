@@ -120,3 +120,27 @@ TEST (HostedVexmoraEditor, OpensAndClosesRepeatedlyWhileAudioRuns)
 
     instance->releaseResources();
 }
+
+TEST (HostedVexmoraEditor, FindsTheDefaultSkinInsideTheBundleAndKeepsItInTheState)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+
+    IsolatedUserFolders folders;
+    const auto instance = hosted::loadInstance();
+    ASSERT_NE (instance, nullptr);
+
+    const auto before = hosted::pluginStateOf (*instance);
+    ASSERT_NE (before, nullptr);
+    EXPECT_FALSE (before->hasAttribute ("activeSkin"));
+
+    showEditorFor (*instance, 600);
+
+    // Applying a skin records its name; with no user skins and an empty working directory the
+    // only skin the editor can have found is the one shipped inside the bundle.
+    const auto after = hosted::pluginStateOf (*instance);
+    ASSERT_NE (after, nullptr);
+    EXPECT_EQ (after->getStringAttribute ("activeSkin"), "default");
+    EXPECT_TRUE (hosted::bundle().getChildFile ("files/skins/default/background.png").existsAsFile());
+    EXPECT_FALSE (folders.root.getChildFile (".config/Vexmora/skins").exists());
+}

@@ -126,9 +126,23 @@ class Standalone:
         if not self.window:
             self.kill()
             raise RuntimeError("no window titled %r appeared" % self.TITLE)
-        _wait_until(lambda: self.geometry()[2] > 0, 10)
-        time.sleep(1.0)  # the first paints and the skin load happen after mapping
+        self.wait_until_settled()
         return self.window
+
+    def wait_until_settled(self, timeout=15):
+        """Waits until the window has kept its geometry for half a second: after mapping, the window
+        manager's frame extents can still make JUCE adjust the bounds."""
+        previous = None
+        stable_since = time.monotonic()
+        deadline = stable_since + timeout
+        while time.monotonic() < deadline:
+            current = self.geometry()
+            if current != previous:
+                previous, stable_since = current, time.monotonic()
+            elif current[2] > 0 and time.monotonic() - stable_since >= 0.5:
+                break
+            time.sleep(0.1)
+        time.sleep(0.5)  # the first paints and the skin load follow the last resize
 
     def _find_window(self):
         if self.process.poll() is not None:
@@ -157,7 +171,7 @@ class Standalone:
         self.session.run("xdotool", "windowsize", self.window,
                          str(width + 2 * self.BORDER), str(height + chrome_height))
         _wait_until(lambda: self.editor_area()[2:] == (width, height), 10)
-        time.sleep(0.5)
+        self.wait_until_settled()
 
     def screen_point(self, design_x, design_y):
         """The screen pixel of a point of the editor's 1536 x 864 design space."""
@@ -170,11 +184,14 @@ class Standalone:
     def move_to(self, design_x, design_y):
         x, y = self.screen_point(design_x, design_y)
         self.session.run("xdotool", "mousemove", "--sync", str(x), str(y))
-        time.sleep(0.15)
+        time.sleep(0.3)  # popup menus follow the pointer on a timer
 
-    def click(self, design_x, design_y, button=1, settle=0.4):
+    def click(self, design_x, design_y, button=1, settle=0.5):
+        """A press and a release with a human pause between them."""
         self.move_to(design_x, design_y)
-        self.session.run("xdotool", "click", str(button))
+        self.session.run("xdotool", "mousedown", str(button))
+        time.sleep(0.1)
+        self.session.run("xdotool", "mouseup", str(button))
         time.sleep(settle)
 
     def key(self, *keys, settle=0.3):

@@ -1,0 +1,155 @@
+"""The standalone driven end to end under X as a user drives it: the hammer, the skin menu and
+the look at both sizes, with what it leaves on disk checked afterwards."""
+
+import os
+import unittest
+
+from juce_state import damage_marks, parameter_values, read_processor_state, selection_path, settings_path
+from skin_files import brain_point, skin_folders
+from standalone_case import PARAMETER_IDS, StandaloneTestCase
+from xsession import Standalone, XSession
+
+# Press points in design units (1536 x 864), inside the areas the editor decodes.
+HAMMER_ICON = (345, 520)
+SETTINGS_ICON = (45, 50)
+HELP_ICON = (140, 50)
+PATIENT_TAB = (1460, 450)
+PATIENT_PANEL_CROSS = (1497, 100)
+SKIN_BOX = (235, 290)
+IDLE_POINTER = (760, 800)
+
+
+def differing_pixels(first, second):
+    """How many RGB pixels differ between two captures of the same size."""
+    return sum(1 for i in range(0, min(len(first), len(second)), 3) if first[i:i + 3] != second[i:i + 3])
+
+
+class StandaloneEndToEnd(StandaloneTestCase):
+    def setUp(self):
+        super().setUp()
+        self.skins = skin_folders(self.shipped_skins_folder())
+        self.default_skin = os.path.join(self.shipped_skins_folder(), "default")
+
+    def start(self, session):
+        app = Standalone(session, self.executable, self.home, self.cwd)
+        app.start()
+        self.addCleanup(app.kill)
+        return app
+
+    def strike_points(self, zones):
+        points = [brain_point(self.default_skin, zone) for zone in zones]
+        self.assertNotIn(None, points, "the default brain has no opaque pixels clear of the zone borders")
+        return points
+
+    def test_a_hammer_blow_on_the_brain_is_saved_with_the_state(self):
+        (point,) = self.strike_points([0])
+        with XSession() as session:
+            app = self.start(session)
+            app.click(*HAMMER_ICON)
+            app.click(*point)
+            self.assertEqual(app.close(), 0)
+
+        state = read_processor_state(self.home)
+        self.assertEqual(state.get("activeSkin"), "default")
+        values = parameter_values(state)
+        self.assertGreater(values["emotion"], 0.0)
+        self.assertLess(values["emotion"], 1.0)
+        self.assertEqual([values[id] for id in PARAMETER_IDS[1:]], [0.0] * 5)
+        marks = damage_marks(state)
+        self.assertEqual(len(marks), 1)
+        self.assertEqual(int(marks[0]["zone"]), 0)
+        self.assertEqual(float(marks[0]["radius"]), 42.0)
+        self.assertEqual(float(marks[0]["strength"]), 1.0)
+
+    def test_a_skin_chosen_in_the_menu_is_applied_and_remembered(self):
+        names = [os.path.basename(folder) for folder in self.skins]
+        others = [index for index, name in enumerate(names) if name.lower() != "default"]
+        self.assertTrue("default" in names and others, "the shipped skins lack a default and another one")
+        chosen_index = others[0]
+        chosen_name = names[chosen_index]
+        with XSession() as session:
+            app = self.start(session)
+            app.park_pointer()
+            before = session.pixels(app.editor_area())
+            app.click(*SETTINGS_ICON)
+            app.click(*SKIN_BOX)
+            app.capture_editor(self.screenshot_path("skin-menu-open"))
+            app.click(*self.menu_item_point(app, chosen_index))
+            app.click(*SETTINGS_ICON)
+            app.park_pointer()
+            applied = session.pixels(app.editor_area())
+            app.capture_editor(self.screenshot_path("skin-second-applied"))
+            self.assertGreater(differing_pixels(before, applied), len(applied) // 3 // 5,
+                               "the editor looks the same after choosing " + chosen_name)
+            self.assertEqual(app.close(), 0)
+
+        with open(selection_path(self.home), "rb") as selection:
+            self.assertEqual(selection.read(), chosen_name.encode() + b"\r\n")
+        self.assertEqual(read_processor_state(self.home).get("activeSkin"), chosen_name)
+
+        # A new editor with no saved state of its own takes the skin from the selection file.
+        os.remove(settings_path(self.home))
+        with XSession() as session:
+            app = self.start(session)
+            app.park_pointer()
+            reopened = session.pixels(app.editor_area())
+            app.capture_editor(self.screenshot_path("skin-second-reopened"))
+            self.assertLess(differing_pixels(applied, reopened), len(applied) // 3 // 100)
+            self.assertEqual(app.close(), 0)
+        self.assertEqual(read_processor_state(self.home).get("activeSkin"), chosen_name)
+
+    def menu_item_point(self, app, index):
+        """The design point of a skin's entry in the skin menu. The menu hangs below the skin box in
+        the editor's own pixels: a 2 pixel border, then rows 88 pixels high for skins with a preview
+        and 22 for the others, in listing order."""
+        rows = [88 if os.path.isfile(os.path.join(folder, "preview.png")) else 22 for folder in self.skins]
+        scale = app.editor_area()[2] / 1536.0
+        box_bottom = 308
+        return (SKIN_BOX[0], box_bottom + (2 + sum(rows[:index]) + rows[index] / 2) / scale)
+
+    def test_screenshots_for_the_look_review(self):
+        points = self.strike_points([0, 3, 4])
+        with XSession() as session:
+            app = self.start(session)
+            app.park_pointer()
+            idle = session.pixels(app.editor_area())
+            app.capture_editor(self.screenshot_path("default-size-idle"))
+            app.resize_editor(1600, 900)
+            self.assertEqual(app.editor_area()[2:], (1600, 900))
+            app.capture_editor(self.screenshot_path("large-idle"))
+            app.resize_editor(800, 450)
+
+            app.click(*HAMMER_ICON)
+            for point in points:
+                app.click(*point)
+            app.move_to(*IDLE_POINTER)
+            struck = session.pixels(app.editor_area())
+            app.capture_editor(self.screenshot_path("default-size-after-hammer"))
+            self.assertGreater(differing_pixels(idle, struck), 400, "the blows left no visible holes")
+
+            app.click(*HELP_ICON)
+            app.capture_editor(self.screenshot_path("default-size-help"))
+            helped = session.pixels(app.editor_area())
+            self.assertGreater(differing_pixels(struck, helped), 2000, "the help overlay did not show")
+            app.click(*HELP_ICON)
+
+            app.click(*PATIENT_TAB)
+            app.capture_editor(self.screenshot_path("default-size-patient-file"))
+            self.assertGreater(differing_pixels(struck, session.pixels(app.editor_area())), 2000,
+                               "the patient file did not open")
+
+            app.resize_editor(1600, 900)
+            app.capture_editor(self.screenshot_path("large-patient-file"))
+            app.click(*PATIENT_PANEL_CROSS)
+            app.move_to(*IDLE_POINTER)
+            app.capture_editor(self.screenshot_path("large-after-hammer"))
+            app.click(*HELP_ICON)
+            app.capture_editor(self.screenshot_path("large-help"))
+            self.assertEqual(app.close(), 0)
+
+        values = parameter_values(read_processor_state(self.home))
+        self.assertTrue(all(values[PARAMETER_IDS[zone]] > 0 for zone in (0, 3, 4)), values)
+
+
+if __name__ == "__main__":
+    unittest.main()
