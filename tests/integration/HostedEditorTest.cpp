@@ -88,21 +88,27 @@ juce::Rectangle<int> showEditorFor (juce::AudioPluginInstance& plugin, int milli
     return bounds;
 }
 
-bool hasDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
 } // namespace
 
-TEST (HostedVexmoraEditor, OpensAndClosesRepeatedlyWhileAudioRuns)
+/** A hosted instance in isolated user folders, for tests that need an X display. */
+class HostedVexmoraEditor : public ::testing::Test
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X display";
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "needs an X display";
+
+        instance = hosted::loadInstance();
+        ASSERT_NE (instance, nullptr);
+    }
 
     IsolatedUserFolders folders;
-    const auto instance = hosted::loadInstance();
-    ASSERT_NE (instance, nullptr);
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
 
+TEST_F (HostedVexmoraEditor, OpensAndClosesRepeatedlyWhileAudioRuns)
+{
     {
         AudioThread audio (*instance);
 
@@ -121,15 +127,8 @@ TEST (HostedVexmoraEditor, OpensAndClosesRepeatedlyWhileAudioRuns)
     instance->releaseResources();
 }
 
-TEST (HostedVexmoraEditor, FindsTheDefaultSkinInsideTheBundleAndKeepsItInTheState)
+TEST_F (HostedVexmoraEditor, FindsTheDefaultSkinInsideTheBundleAndKeepsItInTheState)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X display";
-
-    IsolatedUserFolders folders;
-    const auto instance = hosted::loadInstance();
-    ASSERT_NE (instance, nullptr);
-
     const auto before = hosted::pluginStateOf (*instance);
     ASSERT_NE (before, nullptr);
     EXPECT_FALSE (before->hasAttribute ("activeSkin"));
