@@ -107,6 +107,12 @@ class StandaloneEndToEnd(StandaloneTestCase):
         box_bottom = 308
         return (SKIN_BOX[0], box_bottom + (2 + sum(rows[:index]) + rows[index] / 2) / scale)
 
+    def click_and_capture(self, app, point, name):
+        """Clicks a control, then moves the pointer, and with it the tool image, out of the way."""
+        app.click(*point)
+        app.move_to(*IDLE_POINTER)
+        app.capture_editor(self.screenshot_path(name))
+
     def test_screenshots_for_the_look_review(self):
         points = self.strike_points([0, 3, 4])
         with XSession() as session:
@@ -127,24 +133,20 @@ class StandaloneEndToEnd(StandaloneTestCase):
             app.capture_editor(self.screenshot_path("default-size-after-hammer"))
             self.assertGreater(differing_pixels(idle, struck), 400, "the blows left no visible holes")
 
-            app.click(*HELP_ICON)
-            app.capture_editor(self.screenshot_path("default-size-help"))
-            helped = session.pixels(app.editor_area())
-            self.assertGreater(differing_pixels(struck, helped), 2000, "the help overlay did not show")
+            self.click_and_capture(app, HELP_ICON, "default-size-help")
+            self.assertGreater(differing_pixels(struck, session.pixels(app.editor_area())), 2000,
+                               "the help overlay did not show")
             app.click(*HELP_ICON)
 
-            app.click(*PATIENT_TAB)
-            app.capture_editor(self.screenshot_path("default-size-patient-file"))
+            self.click_and_capture(app, PATIENT_TAB, "default-size-patient-file")
             self.assertGreater(differing_pixels(struck, session.pixels(app.editor_area())), 2000,
                                "the patient file did not open")
 
             app.resize_editor(1600, 900)
-            app.capture_editor(self.screenshot_path("large-patient-file"))
-            app.click(*PATIENT_PANEL_CROSS)
             app.move_to(*IDLE_POINTER)
-            app.capture_editor(self.screenshot_path("large-after-hammer"))
-            app.click(*HELP_ICON)
-            app.capture_editor(self.screenshot_path("large-help"))
+            app.capture_editor(self.screenshot_path("large-patient-file"))
+            self.click_and_capture(app, PATIENT_PANEL_CROSS, "large-after-hammer")
+            self.click_and_capture(app, HELP_ICON, "large-help")
             self.assertEqual(app.close(), 0)
 
         values = parameter_values(read_processor_state(self.home))
