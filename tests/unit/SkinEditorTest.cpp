@@ -49,22 +49,17 @@ class SkinEditorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        processor = std::make_unique<VexmoraAudioProcessor>();
-        editor = std::make_unique<VexmoraAudioProcessorEditor> (*processor);
+        editor = std::make_unique<VexmoraAudioProcessorEditor> (processor);
         editor->revealFolder = [this] (const juce::File& folder) { revealed.add (folder); };
     }
 
-    void TearDown() override
-    {
-        editor.reset();
-        processor.reset();
-    }
+    void TearDown() override { editor.reset(); }
 
-    juce::String activeSkin() const { return processor->valueTreeState.state.getProperty ("activeSkin").toString(); }
-    juce::File selectionFile() const { return temporary.applicationData().getChildFile ("Vexmora/selection.vxs"); }
+    juce::String activeSkin() const { return processor.valueTreeState.state.getProperty ("activeSkin").toString(); }
+    juce::File selectionFile() const { return places.applicationData().getChildFile ("Vexmora/selection.vxs"); }
 
-    skintest::ScopedTemporaryHome temporary;
-    std::unique_ptr<VexmoraAudioProcessor> processor;
+    const skintest::ScopedTemporaryHome places;
+    VexmoraAudioProcessor processor;
     std::unique_ptr<VexmoraAudioProcessorEditor> editor;
     juce::Array<juce::File> revealed;
 };
@@ -80,7 +75,7 @@ size_t totalPixels (const vexmora::ZonePixelLists& lists)
 
 TEST_F (SkinEditorTest, LoadSkinAppliesEveryImageSettingAndZonePixel)
 {
-    const auto folder = makeFullSkin (temporary.userSkins().getChildFile ("vxtest-ward"), 40, 30);
+    const auto folder = makeFullSkin (places.userSkins().getChildFile ("vxtest-ward"), 40, 30);
     editor->zoneFieldStale.fill (false);
     editor->anyZoneFieldStale = false;
     editor->cacheDirty = false;
@@ -132,7 +127,7 @@ TEST_F (SkinEditorTest, LoadSkinAppliesEveryImageSettingAndZonePixel)
 
 TEST_F (SkinEditorTest, HelpIconBecomesABlackSilhouette)
 {
-    editor->loadSkin (makeFullSkin (temporary.userSkins().getChildFile ("vxtest-ward"), 10, 10));
+    editor->loadSkin (makeFullSkin (places.userSkins().getChildFile ("vxtest-ward"), 10, 10));
 
     struct Case { int x, y; juce::uint8 alpha; };
     for (const auto& pixel : { Case { 0, 0, 255 }, Case { 1, 1, 0x80 }, Case { 2, 2, 0 }, Case { 7, 7, 255 } })
@@ -145,12 +140,12 @@ TEST_F (SkinEditorTest, HelpIconBecomesABlackSilhouette)
 
 TEST_F (SkinEditorTest, SwitchingSkinsReplacesEverythingAndKeepsMarks)
 {
-    editor->loadSkin (makeFullSkin (temporary.userSkins().getChildFile ("vxtest-big"), 80, 60));
+    editor->loadSkin (makeFullSkin (places.userSkins().getChildFile ("vxtest-big"), 80, 60));
 
     // A bare skin: background only, no skin.ini.
-    const auto bare = skintest::makeSkin (temporary.userSkins().getChildFile ("vxtest-bare"));
+    const auto bare = skintest::makeSkin (places.userSkins().getChildFile ("vxtest-bare"));
     editor->marks = { DamageMark { 1, 70.0f, 50.0f, 42.0f, 1.0f, 31 } };
-    const auto parameterBefore = processor->valueTreeState.getRawParameterValue ("memory")->load();
+    const auto parameterBefore = processor.valueTreeState.getRawParameterValue ("memory")->load();
     const auto seenBefore = editor->lastSeenActiveSkin;
 
     editor->loadSkin (bare);
@@ -167,20 +162,20 @@ TEST_F (SkinEditorTest, SwitchingSkinsReplacesEverythingAndKeepsMarks)
 
     ASSERT_EQ (editor->marks.size(), (size_t) 1);
     EXPECT_EQ (editor->marks[0].x, 70.0f);
-    EXPECT_EQ (processor->valueTreeState.getRawParameterValue ("memory")->load(), parameterBefore);
+    EXPECT_EQ (processor.valueTreeState.getRawParameterValue ("memory")->load(), parameterBefore);
     EXPECT_EQ (editor->lastSeenActiveSkin, seenBefore);
     EXPECT_FALSE (selectionFile().exists()) << "loadSkin never remembers the choice";
 }
 
 TEST_F (SkinEditorTest, FolderWithoutBackgroundChangesNothing)
 {
-    const auto folder = makeFullSkin (temporary.userSkins().getChildFile ("vxtest-ward"), 20, 20);
+    const auto folder = makeFullSkin (places.userSkins().getChildFile ("vxtest-ward"), 20, 20);
     editor->loadSkin (folder);
 
-    const auto broken = makeFullSkin (temporary.userSkins().getChildFile ("vxtest-broken"), 30, 30);
+    const auto broken = makeFullSkin (places.userSkins().getChildFile ("vxtest-broken"), 30, 30);
     broken.getChildFile ("background.png").deleteFile();
     editor->loadSkin (broken);
-    editor->loadSkin (temporary.root.getChildFile ("missing"));
+    editor->loadSkin (places.root.getChildFile ("missing"));
     editor->loadSkin ({});
 
     EXPECT_EQ (editor->skinFolder, folder);
@@ -192,7 +187,7 @@ TEST_F (SkinEditorTest, FolderWithoutBackgroundChangesNothing)
 
 TEST_F (SkinEditorTest, UndecodableOrEmptyImagesLoadAsNull)
 {
-    const auto folder = makeFullSkin (temporary.userSkins().getChildFile ("vxtest-odd"), 20, 20);
+    const auto folder = makeFullSkin (places.userSkins().getChildFile ("vxtest-odd"), 20, 20);
     folder.getChildFile ("brain.png").replaceWithText ("not an image at all");
     folder.getChildFile ("patient.png").replaceWithData (nullptr, 0);
     folder.getChildFile ("icons/help.png").deleteFile();
@@ -218,7 +213,7 @@ TEST_F (SkinEditorTest, UndecodableOrEmptyImagesLoadAsNull)
 
 TEST_F (SkinEditorTest, ApplyingTheSameSkinTwiceEqualsOnce)
 {
-    const auto folder = makeFullSkin (temporary.userSkins().getChildFile ("vxtest-ward"), 24, 18);
+    const auto folder = makeFullSkin (places.userSkins().getChildFile ("vxtest-ward"), 24, 18);
     editor->loadSkin (folder);
     const auto pixelsOnce = editor->zonePixels;
     const auto namesOnce = editor->zoneNames;
@@ -232,44 +227,44 @@ TEST_F (SkinEditorTest, ApplyingTheSameSkinTwiceEqualsOnce)
 
 TEST_F (SkinEditorTest, TimerFollowsAChangedActiveSkinOnce)
 {
-    const auto ward = makeFullSkin (temporary.userSkins().getChildFile ("vxtest-ward"), 20, 20);
-    const auto night = makeFullSkin (temporary.userSkins().getChildFile ("vxtest-night"), 30, 20);
+    const auto ward = makeFullSkin (places.userSkins().getChildFile ("vxtest-ward"), 20, 20);
+    const auto night = makeFullSkin (places.userSkins().getChildFile ("vxtest-night"), 30, 20);
     editor->loadSkin (ward);
     editor->lastSeenActiveSkin = "vxtest-ward";
 
-    processor->valueTreeState.state.setProperty ("activeSkin", "VXTEST-NIGHT", nullptr);
+    processor.valueTreeState.state.setProperty ("activeSkin", "VXTEST-NIGHT", nullptr);
     editor->timerCallback();
     EXPECT_EQ (editor->skinFolder, night);
     EXPECT_EQ (editor->lastSeenActiveSkin, "VXTEST-NIGHT");
     EXPECT_EQ (activeSkin(), "vxtest-night") << "loadSkin writes the folder's own name";
 
     // A name without a folder keeps the skin and is not retried until the property changes.
-    processor->valueTreeState.state.setProperty ("activeSkin", "vxtest-later", nullptr);
+    processor.valueTreeState.state.setProperty ("activeSkin", "vxtest-later", nullptr);
     editor->timerCallback();
     EXPECT_EQ (editor->skinFolder, night);
     EXPECT_EQ (editor->lastSeenActiveSkin, "vxtest-later");
 
-    const auto later = skintest::makeSkin (temporary.userSkins().getChildFile ("vxtest-later"));
+    const auto later = skintest::makeSkin (places.userSkins().getChildFile ("vxtest-later"));
     editor->timerCallback();
     EXPECT_EQ (editor->skinFolder, night);
 
-    processor->valueTreeState.state.setProperty ("activeSkin", "vxtest-ward", nullptr);
+    processor.valueTreeState.state.setProperty ("activeSkin", "vxtest-ward", nullptr);
     editor->timerCallback();
-    processor->valueTreeState.state.setProperty ("activeSkin", "vxtest-later", nullptr);
+    processor.valueTreeState.state.setProperty ("activeSkin", "vxtest-later", nullptr);
     editor->timerCallback();
     EXPECT_EQ (editor->skinFolder, later);
 }
 
 TEST_F (SkinEditorTest, HostRestoreOfActiveSkinReachesTheOpenEditor)
 {
-    makeFullSkin (temporary.userSkins().getChildFile ("vxtest-ward"), 20, 20);
-    const auto night = makeFullSkin (temporary.userSkins().getChildFile ("vxtest-night"), 30, 20);
+    makeFullSkin (places.userSkins().getChildFile ("vxtest-ward"), 20, 20);
+    const auto night = makeFullSkin (places.userSkins().getChildFile ("vxtest-night"), 30, 20);
 
     VexmoraAudioProcessor source;
     source.valueTreeState.state.setProperty ("activeSkin", "vxtest-night", nullptr);
     juce::MemoryBlock blob;
     source.getStateInformation (blob);
-    processor->setStateInformation (blob.getData(), (int) blob.getSize());
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
 
     editor->timerCallback();
     EXPECT_EQ (editor->skinFolder, night);
@@ -277,37 +272,37 @@ TEST_F (SkinEditorTest, HostRestoreOfActiveSkinReachesTheOpenEditor)
 
 TEST_F (SkinEditorTest, NewEditorTakesTheSelectedSkinOverTheState)
 {
-    const auto night = makeFullSkin (temporary.userSkins().getChildFile ("vxtest-night"), 30, 20);
-    makeFullSkin (temporary.userSkins().getChildFile ("vxtest-light"), 20, 20);
-    vexmora::writeSelection (temporary.applicationData(), "VXTEST-NIGHT");
-    processor->valueTreeState.state.setProperty ("activeSkin", "vxtest-light", nullptr);
-    processor->getParameters()[0]->setValueNotifyingHost (0.5f);
+    const auto night = makeFullSkin (places.userSkins().getChildFile ("vxtest-night"), 30, 20);
+    makeFullSkin (places.userSkins().getChildFile ("vxtest-light"), 20, 20);
+    vexmora::writeSelection (places.applicationData(), "VXTEST-NIGHT");
+    processor.valueTreeState.state.setProperty ("activeSkin", "vxtest-light", nullptr);
+    processor.getParameters()[0]->setValueNotifyingHost (0.5f);
 
     editor.reset();
-    editor = std::make_unique<VexmoraAudioProcessorEditor> (*processor);
+    editor = std::make_unique<VexmoraAudioProcessorEditor> (processor);
 
     EXPECT_EQ (editor->skinFolder, night);
     EXPECT_EQ (editor->skinName, "vxtest-night");
     EXPECT_EQ (activeSkin(), "vxtest-night");
     EXPECT_EQ (editor->lastSeenActiveSkin, "vxtest-night");
-    EXPECT_FLOAT_EQ (processor->getParameters()[0]->getValue(), 0.5f) << "a state with activeSkin keeps its parameters";
+    EXPECT_FLOAT_EQ (processor.getParameters()[0]->getValue(), 0.5f) << "a state with activeSkin keeps its parameters";
 }
 
 TEST_F (SkinEditorTest, FirstEditorCreatesTheVexmoraFolderButNoSelection)
 {
-    EXPECT_TRUE (temporary.applicationData().getChildFile ("Vexmora").isDirectory());
-    EXPECT_FALSE (temporary.userSkins().exists());
+    EXPECT_TRUE (places.applicationData().getChildFile ("Vexmora").isDirectory());
+    EXPECT_FALSE (places.userSkins().exists());
     EXPECT_FALSE (selectionFile().exists());
 }
 
 TEST_F (SkinEditorTest, SkinMenuListsEverySkinInListingOrder)
 {
-    const auto withPreview = makeFullSkin (temporary.userSkins().getChildFile ("vxtest-preview"), 10, 10);
+    const auto withPreview = makeFullSkin (places.userSkins().getChildFile ("vxtest-preview"), 10, 10);
     skintest::writePng (withPreview.getChildFile ("preview.png"), skintest::solidImage (224, 144, juce::Colours::orange));
-    const auto badPreview = skintest::makeSkin (temporary.userSkins().getChildFile ("vxtest-badpreview"));
+    const auto badPreview = skintest::makeSkin (places.userSkins().getChildFile ("vxtest-badpreview"));
     badPreview.getChildFile ("preview.png").replaceWithText ("garbage");
-    const auto plain = skintest::makeSkin (temporary.userSkins().getChildFile ("vxtest-plain"));
-    const auto twin = skintest::makeSkin (temporary.workingDirectorySkins().getChildFile ("vxtest-plain"));
+    const auto plain = skintest::makeSkin (places.userSkins().getChildFile ("vxtest-plain"));
+    const auto twin = skintest::makeSkin (places.workingDirectorySkins().getChildFile ("vxtest-plain"));
     editor->loadSkin (plain);
 
     const auto folders = vexmora::listSkinFolders();
@@ -380,8 +375,8 @@ TEST_F (SkinEditorTest, SkinMenuWithoutSkinsHoldsOnlyOpenSkinsFolder)
 
 TEST_F (SkinEditorTest, ChoosingASkinAppliesAndRemembersIt)
 {
-    const auto ward = makeFullSkin (temporary.userSkins().getChildFile ("vxtest-ward"), 20, 20);
-    const auto night = makeFullSkin (temporary.userSkins().getChildFile ("vxtest-night"), 30, 20);
+    const auto ward = makeFullSkin (places.userSkins().getChildFile ("vxtest-ward"), 20, 20);
+    const auto night = makeFullSkin (places.userSkins().getChildFile ("vxtest-night"), 30, 20);
     const juce::Array<juce::File> folders { ward, night };
 
     editor->onSkinMenuResult (2, folders);
@@ -406,9 +401,9 @@ TEST_F (SkinEditorTest, ChoosingASkinAppliesAndRemembersIt)
 
 TEST_F (SkinEditorTest, ChoosingTheLaterTwinIsUndoneByTheNextTick)
 {
-    const auto first = makeFullSkin (temporary.userSkins().getChildFile ("vxtest-twin"), 20, 20);
-    const auto second = makeFullSkin (temporary.workingDirectorySkins().getChildFile ("vxtest-twin"), 30, 20);
-    const auto ward = makeFullSkin (temporary.userSkins().getChildFile ("vxtest-ward"), 20, 20);
+    const auto first = makeFullSkin (places.userSkins().getChildFile ("vxtest-twin"), 20, 20);
+    const auto second = makeFullSkin (places.workingDirectorySkins().getChildFile ("vxtest-twin"), 30, 20);
+    const auto ward = makeFullSkin (places.userSkins().getChildFile ("vxtest-ward"), 20, 20);
     editor->loadSkin (ward);
     editor->lastSeenActiveSkin = "vxtest-ward";
 
@@ -421,13 +416,13 @@ TEST_F (SkinEditorTest, ChoosingTheLaterTwinIsUndoneByTheNextTick)
 
 TEST_F (SkinEditorTest, OpenSkinsFolderCreatesAndRevealsWithoutSelection)
 {
-    const auto ward = makeFullSkin (temporary.workingDirectorySkins().getChildFile ("vxtest-ward"), 20, 20);
+    const auto ward = makeFullSkin (places.workingDirectorySkins().getChildFile ("vxtest-ward"), 20, 20);
     editor->loadSkin (ward);
 
     editor->onSkinMenuResult (1000, { ward });
 
-    EXPECT_TRUE (temporary.userSkins().isDirectory());
-    EXPECT_EQ (revealed, juce::Array<juce::File> { temporary.userSkins() });
+    EXPECT_TRUE (places.userSkins().isDirectory());
+    EXPECT_EQ (revealed, juce::Array<juce::File> { places.userSkins() });
     EXPECT_FALSE (selectionFile().exists());
     EXPECT_EQ (editor->skinFolder, ward);
 }

@@ -11,23 +11,16 @@ const juce::Colour offTick { 0xFF00FF00 };
 const juce::Colour cross { 0xFF0000FF };
 
 /** An editor at the design size, so editor pixels are design units. */
-class SkinOptionsPanelTest : public ::testing::Test
+class SkinOptionsPanelTest : public editortest::EditorFixture
 {
 protected:
     void SetUp() override
     {
-        processor = std::make_unique<VexmoraAudioProcessor>();
-        editor = std::make_unique<VexmoraAudioProcessorEditor> (*processor);
+        EditorFixture::SetUp();
         editor->setSize (1536, 864);
         editor->tickboxOnImage = skintest::solidImage (16, 16, onTick);
         editor->tickboxImage = skintest::solidImage (16, 16, offTick);
         editor->crossImage = skintest::solidImage (8, 8, cross);
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        processor.reset();
     }
 
     juce::Image renderPanel() const
@@ -40,18 +33,9 @@ protected:
 
     void press (float x, float y)
     {
-        const auto position = juce::Point<float> (x, y);
-        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), position,
-                                      juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                      editor.get(), editor.get(), juce::Time::getCurrentTime(), position,
-                                      juce::Time::getCurrentTime(), 1, false);
-        editor->mouseDown (event);
-        editor->mouseUp (event);
+        pressAt ({ x, y });
+        release();
     }
-
-    skintest::ScopedTemporaryHome temporary;
-    std::unique_ptr<VexmoraAudioProcessor> processor;
-    std::unique_ptr<VexmoraAudioProcessorEditor> editor;
 };
 
 /** Pixels in the box clearly darker than the panel's grey: the strokes of the text drawn there. */
