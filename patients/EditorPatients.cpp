@@ -37,6 +37,62 @@ void addEntries (juce::PopupMenu& menu, const std::vector<vexmora::PresetListEnt
         menu.addItem (itemId, entry.title, true, entry.relativeName == activePresetName);
     }
 }
+struct PatientLoadOutcome
+{
+    /** The file was made on another skin or brain size, so its marks are fitted to its parameters. */
+    bool mismatch = false;
+    bool imageLoaded = false;
+};
+
+void resetToDefaults (VexmoraAudioProcessorEditor& editor)
+{
+    editor.marks.clear();
+
+    for (auto* id : vexmora::parameters::ids)
+        if (auto* parameter = editor.processorRef.valueTreeState.getParameter (id))
+            parameter->setValueNotifyingHost (0.0f);
+}
+
+/** Takes the state, marks and picture of an accepted patient file; the applied skin stays. */
+PatientLoadOutcome applyPatientDocument (VexmoraAudioProcessorEditor& editor, const vexmora::PatientDocument& document)
+{
+    auto& parameters = editor.processorRef.valueTreeState;
+    PatientLoadOutcome outcome;
+    editor.marks.clear();
+
+    const auto previousSkin = parameters.state.getProperty (activeSkinProperty, editor.skinName).toString();
+    const auto storedWidth = document.storedWidth.value_or (editor.brainImage.getWidth());
+    const auto storedHeight = document.storedHeight.value_or (editor.brainImage.getHeight());
+
+    outcome.mismatch = ! document.hasImage || ! document.imageSkin.equalsIgnoreCase (previousSkin)
+                    || storedWidth != editor.brainImage.getWidth() || storedHeight != editor.brainImage.getHeight();
+
+    parameters.replaceState (document.state);
+    parameters.state.setProperty (activeSkinProperty, previousSkin, nullptr);
+
+    const auto previousSkinFolder = vexmora::findSkinFolderByName (previousSkin);
+    if (previousSkinFolder != juce::File() && ! previousSkinFolder.getFileName().equalsIgnoreCase (editor.skinName))
+        editor.loadSkin (previousSkinFolder);
+
+    const auto scale = vexmora::markScaleFor (editor.brainImage.getWidth(), editor.brainImage.getHeight(), storedWidth, storedHeight);
+    for (const auto& mark : document.marks)
+        editor.marks.push_back (vexmora::scaledMark (mark, scale));
+
+    vexmora::moveMarksOntoZones (editor.marks, editor.zonePixels,
+                                 [&editor] (juce::Point<float> point) { return editor.isBrainPixel (point); });
+
+    if (document.hasImage && document.imageSkin.equalsIgnoreCase (editor.skinName))
+    {
+        const auto storedPicture = vexmora::decodeBrainImage (document.imageText);
+        if (storedPicture.isValid())
+        {
+            editor.damagedBrainCache = storedPicture;
+            outcome.imageLoaded = true;
+        }
+    }
+
+    return outcome;
+}
 } // namespace
 
 juce::File VexmoraAudioProcessorEditor::getSkinPresetsFolder() const
@@ -56,7 +112,7 @@ void VexmoraAudioProcessorEditor::showSaveDialog()
                                                                       if (editor == nullptr)
                                                                           return;
 
-                                                                      const auto name = vexmora::nameToSave (result, *owned);
+                                                                      const auto name = vexmora::nameToSave (result, vexmora::findNameEditor (*owned));
                                                                       if (name.isNotEmpty())
                                                                           editor->savePreset (name);
                                                                   }),
@@ -128,17 +184,12 @@ void VexmoraAudioProcessorEditor::addPresetItems (juce::PopupMenu& menu, const j
 
 void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
 {
-    auto& parameters = processorRef.valueTreeState;
     const auto isDefault = vexmora::isDefaultPresetName (name);
-    auto mismatch = false;
-    auto imageLoaded = false;
+    PatientLoadOutcome outcome;
 
     if (isDefault)
     {
-        marks.clear();
-        for (auto* id : vexmora::parameters::ids)
-            if (auto* parameter = parameters.getParameter (id))
-                parameter->setValueNotifyingHost (0.0f);
+        resetToDefaults (*this);
     }
     else
     {
@@ -151,53 +202,23 @@ void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
         if (! document.valid)
             return;
 
-        marks.clear();
-
-        const auto previousSkin = parameters.state.getProperty (activeSkinProperty, skinName).toString();
-        const auto storedWidth = document.storedWidth.value_or (brainImage.getWidth());
-        const auto storedHeight = document.storedHeight.value_or (brainImage.getHeight());
-
-        mismatch = ! document.hasImage || ! document.imageSkin.equalsIgnoreCase (previousSkin)
-                || storedWidth != brainImage.getWidth() || storedHeight != brainImage.getHeight();
-
-        parameters.replaceState (document.state);
-        parameters.state.setProperty (activeSkinProperty, previousSkin, nullptr);
-
-        const auto previousSkinFolder = vexmora::findSkinFolderByName (previousSkin);
-        if (previousSkinFolder != juce::File() && ! previousSkinFolder.getFileName().equalsIgnoreCase (skinName))
-            loadSkin (previousSkinFolder);
-
-        const auto scale = vexmora::markScaleFor (brainImage.getWidth(), brainImage.getHeight(), storedWidth, storedHeight);
-        for (const auto& mark : document.marks)
-            marks.push_back (vexmora::scaledMark (mark, scale));
-
-        vexmora::moveMarksOntoZones (marks, zonePixels, [this] (juce::Point<float> point) { return isBrainPixel (point); });
-
-        if (document.hasImage && document.imageSkin.equalsIgnoreCase (skinName))
-        {
-            const auto storedPicture = vexmora::decodeBrainImage (document.imageText);
-            if (storedPicture.isValid())
-            {
-                damagedBrainCache = storedPicture;
-                imageLoaded = true;
-            }
-        }
+        outcome = applyPatientDocument (*this, document);
     }
 
     activePresetName = name;
     presetDisplayName = vexmora::presetDisplayNameFor (name);
-    parameters.state.setProperty (activePresetProperty, activePresetName, nullptr);
+    processorRef.valueTreeState.state.setProperty (activePresetProperty, activePresetName, nullptr);
 
     zoneFieldStale.fill (true);
     anyZoneFieldStale = true;
     syncMarksToState();
 
-    if (isDefault || mismatch)
+    if (isDefault || outcome.mismatch)
         fitMarksToParameters();
 
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         updateZoneDamage (zone);
 
-    cacheDirty = ! imageLoaded;
+    cacheDirty = ! outcome.imageLoaded;
     repaint();
 }

@@ -1,5 +1,7 @@
 #include "patients/PatientDocument.h"
 
+#include "skins/ImageDecoding.h"
+
 namespace vexmora
 {
 namespace
@@ -167,6 +169,6 @@ juce::Image decodeBrainImage (const juce::String& base64Text)
     if (base64Text.isEmpty() || ! juce::Base64::convertFromBase64 (bytes, base64Text))
         return {};
 
-    return juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getDataSize());
+    return decodeImage (bytes.getData(), bytes.getDataSize());
 }
 } // namespace vexmora

@@ -19,7 +19,7 @@ std::unique_ptr<juce::AlertWindow> makeSaveDialog (const juce::String& initialNa
 
     dialog->addTextEditor (nameEditorId, initialName, "Patient name:", false);
 
-    if (auto* nameEditor = dialog->getTextEditor (nameEditorId))
+    if (auto* nameEditor = findNameEditor (*dialog))
     {
         nameEditor->setColour (juce::TextEditor::backgroundColourId, paper);
         nameEditor->setColour (juce::TextEditor::textColourId, ink);
@@ -34,12 +34,16 @@ std::unique_ptr<juce::AlertWindow> makeSaveDialog (const juce::String& initialNa
     return dialog;
 }
 
-juce::String nameToSave (int result, const juce::AlertWindow& dialog)
+juce::TextEditor* findNameEditor (const juce::AlertWindow& dialog)
 {
-    if (result != saveDialogSaveResult)
+    return dialog.getTextEditor (nameEditorId);
+}
+
+juce::String nameToSave (int result, const juce::TextEditor* nameEditor)
+{
+    if (result != saveDialogSaveResult || nameEditor == nullptr)
         return {};
 
-    const auto* nameEditor = dialog.getTextEditor (nameEditorId);
-    return nameEditor != nullptr ? nameEditor->getText().trim() : juce::String();
+    return nameEditor->getText().trim();
 }
 } // namespace vexmora

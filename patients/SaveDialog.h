@@ -14,6 +14,10 @@ inline constexpr int saveDialogCancelResult = 0;
 /** Black on white, with a name box offering the current patient's name. */
 std::unique_ptr<juce::AlertWindow> makeSaveDialog (const juce::String& initialName);
 
-/** The trimmed name to save for a dialog answer; empty for Cancel or a blank name. */
-juce::String nameToSave (int result, const juce::AlertWindow& dialog);
+/** The dialog's name box, or nullptr when it has none. */
+juce::TextEditor* findNameEditor (const juce::AlertWindow& dialog);
+
+/** The trimmed name to save for a dialog answer given its name box; empty for Cancel, a blank
+    name or a missing box. */
+juce::String nameToSave (int result, const juce::TextEditor* nameEditor);
 } // namespace vexmora

@@ -294,3 +294,25 @@ TEST (PatientDocumentReading, MissingOrUnreadableFilesAreNotPatients)
 
     folder.deleteRecursively();
 }
+
+TEST (PatientShippedFiles, EachShippedPatientIsMadeOnTheDefaultBrain)
+{
+    const juce::File shipped (VEXMORA_SHIPPED_FILES_DIR);
+    const auto brain = juce::ImageFileFormat::loadFrom (shipped.getChildFile ("skins/default/brain.png"));
+    ASSERT_TRUE (brain.isValid());
+
+    const auto files = shipped.getChildFile ("presets").findChildFiles (juce::File::findFiles, true, "*.vxp");
+    EXPECT_GE (files.size(), 5);
+
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.getFileName());
+        const auto document = vexmora::readPatientDocumentFile (file);
+        ASSERT_TRUE (document.valid);
+        EXPECT_FALSE (document.marks.empty());
+        EXPECT_EQ (document.storedWidth, brain.getWidth());
+        EXPECT_EQ (document.storedHeight, brain.getHeight());
+        EXPECT_EQ (document.imageSkin, "default");
+        EXPECT_EQ (vexmora::decodeBrainImage (document.imageText).getBounds(), brain.getBounds());
+    }
+}

@@ -4,6 +4,7 @@
 #include "engine/PluginProcessor.h"
 #include "patients/PatientDocument.h"
 #include "patients/SaveDialog.h"
+#include "unit/EditorShellTestSupport.h"
 #include "unit/SkinTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,14 @@ juce::Image rectangleBrain (int width, int height)
     return image;
 }
 
-juce::File makeTestSkin (const skintest::ScopedTemporaryHome& home, const juce::String& name, int brainWidth, int brainHeight)
+juce::File applicationData (const editortest::ScopedScratchHome& home)
 {
-    const auto folder = skintest::makeSkin (home.userSkins().getChildFile (name));
+    return home.root.getChildFile (".config");
+}
+
+juce::File makeTestSkin (const editortest::ScopedScratchHome& home, const juce::String& name, int brainWidth, int brainHeight)
+{
+    const auto folder = skintest::makeSkin (applicationData (home).getChildFile ("Vexmora/skins").getChildFile (name));
     skintest::writePng (folder.getChildFile ("brain.png"), rectangleBrain (brainWidth, brainHeight));
     return folder;
 }
@@ -84,7 +90,7 @@ protected:
         return { { 0, 18.0f, 10.0f, 5.0f, 1.0f, 11 }, { 3, 29.0f, 18.0f, 4.0f, 0.8f, 22 }, { 5, 29.0f, 26.0f, 6.0f, 1.0f, 33 } };
     }
 
-    juce::File userPresets() const { return home.applicationData().getChildFile ("Vexmora/presets"); }
+    juce::File userPresets() const { return applicationData (home).getChildFile ("Vexmora/presets"); }
 
     juce::File writePatient (const juce::String& name, const juce::String& text) const
     {
@@ -96,7 +102,7 @@ protected:
 
     juce::String stateText() const { return processor.valueTreeState.state.toXmlString(); }
 
-    skintest::ScopedTemporaryHome home;
+    editortest::ScopedScratchHome home;
     juce::File smallSkin, largeSkin, wideSkin;
     VexmoraAudioProcessor processor;
     VexmoraAudioProcessor spareProcessor;
@@ -458,19 +464,9 @@ TEST_F (PatientEditorTest, EmptyFoldersGiveOnlyTheTickedDefault)
     EXPECT_TRUE (it.getItem().isTicked);
 }
 
-TEST (PatientSaveDialog, OffersTheNameAndAnswersWithTheTrimmedText)
+TEST (PatientSaveDialog, AnswersWithTheTrimmedNameOnlyForSave)
 {
-    const auto dialog = vexmora::makeSaveDialog ("Ward");
-    EXPECT_EQ (dialog->getName(), "Save patient");
-    EXPECT_EQ (dialog->getNumButtons(), 2);
-    EXPECT_EQ (dialog->findColour (juce::AlertWindow::backgroundColourId), juce::Colour (0xffffffff));
-
-    auto* nameEditor = dialog->getTextEditor ("name");
-    ASSERT_NE (nameEditor, nullptr);
-    EXPECT_EQ (nameEditor->getText(), "Ward");
-    EXPECT_EQ (nameEditor->findColour (juce::TextEditor::highlightColourId), juce::Colour (0xffffffff));
-    EXPECT_FALSE (nameEditor->getPasswordCharacter() != 0);
-
+    juce::TextEditor nameEditor;
     const struct
     {
         const char* typed;
@@ -480,7 +476,27 @@ TEST (PatientSaveDialog, OffersTheNameAndAnswersWithTheTrimmedText)
 
     for (const auto& c : cases)
     {
-        nameEditor->setText (c.typed);
-        EXPECT_EQ (vexmora::nameToSave (c.result, *dialog), c.saved) << c.typed << " " << c.result;
+        nameEditor.setText (c.typed);
+        EXPECT_EQ (vexmora::nameToSave (c.result, &nameEditor), c.saved) << c.typed << " " << c.result;
     }
+
+    EXPECT_EQ (vexmora::nameToSave (1, nullptr), "");
+}
+
+TEST (PatientSaveDialog, OffersTheCurrentNameInBlackOnWhite)
+{
+    // An alert window lays itself out on a monitor, so it needs a display.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    const auto dialog = vexmora::makeSaveDialog ("Ward");
+    EXPECT_EQ (dialog->getName(), "Save patient");
+    EXPECT_EQ (dialog->getNumButtons(), 2);
+    EXPECT_EQ (dialog->findColour (juce::AlertWindow::backgroundColourId), juce::Colour (0xffffffff));
+
+    const auto* nameEditor = vexmora::findNameEditor (*dialog);
+    ASSERT_NE (nameEditor, nullptr);
+    EXPECT_EQ (nameEditor->getText(), "Ward");
+    EXPECT_EQ (nameEditor->findColour (juce::TextEditor::highlightColourId), juce::Colour (0xffffffff));
+    EXPECT_EQ (nameEditor->getPasswordCharacter(), 0u);
 }
