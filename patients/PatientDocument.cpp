@@ -1,7 +1,5 @@
 #include "patients/PatientDocument.h"
 
-#include "skins/ImageDecoding.h"
-
 namespace vexmora
 {
 namespace
@@ -169,6 +167,6 @@ juce::Image decodeBrainImage (const juce::String& base64Text)
     if (base64Text.isEmpty() || ! juce::Base64::convertFromBase64 (bytes, base64Text))
         return {};
 
-    return decodeImage (bytes.getData(), bytes.getDataSize());
+    return juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getDataSize());
 }
 } // namespace vexmora
