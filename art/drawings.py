@@ -63,7 +63,7 @@ def brain(p):
     folia = []
     for i in range(11):
         y = 240 + i * 8.6
-        folia.append('<path d="M 232 %.1f Q 320 %.1f 404 %.1f" fill="none"/>' % (y + 10, y - 10 + i * 1.2, y + 4))
+        folia.append('<path d="M 236 %.1f Q 318 %.1f 404 %.1f" fill="none"/>' % (y - 4, y + 22 - i * 1.5, y - 8))
     body.append('<g clip-path="url(#cerebellumClip)" stroke="%s" stroke-width="1.8" stroke-linecap="round" '
                 'opacity="0.75">%s</g>' % (p["sulcus"], "".join(folia)))
     body.append('<g clip-path="url(#cerebellumClip)" stroke="%s" stroke-width="1.4" opacity="0.55" '
@@ -82,7 +82,7 @@ def brain(p):
                 '</g>' % (p["gyrus_light"], groove, p["sulcus"], groove))
     fissures = '<path d="%s"/><path d="%s"/>' % (S.path_d(S.SYLVIAN_FISSURE), S.path_d(S.CENTRAL_SULCUS))
     body.append('<g clip-path="url(#cerebrumClip)" fill="none" stroke-linecap="round">'
-                '<g stroke="%s" stroke-width="9" opacity="0.6" transform="translate(-1.5 -2)">%s</g>'
+                '<g stroke="%s" stroke-width="7" opacity="0.4" transform="translate(-1.5 -2)">%s</g>'
                 '<g stroke="%s" stroke-width="4.4">%s</g></g>' % (p["gyrus_light"], fissures, p["sulcus"], fissures))
     # Volume: darker rim inside the outline, light sheen on the upper front.
     body.append('<g clip-path="url(#cerebrumClip)"><path d="%s" fill="none" stroke="%s" stroke-width="26" '
@@ -114,6 +114,14 @@ def brain(p):
 
 PATIENT_BRAIN_OFFSET = (50.0, 10.0)
 
+SKULL_BASE = [
+    (150, 300),
+    ((190, 316), (206, 334), (240, 334)),
+    ((272, 334), (300, 330), (330, 322)),
+    ((300, 300), (270, 280), (240, 262)),
+    ((210, 270), (180, 290), (150, 300)),
+]
+
 FACE = ("M 62 214 C 50 226 44 238 42 250 C 40 262 36 272 30 282 C 22 296 10 310 8 320 "
         "C 6 328 16 334 30 336 C 34 342 30 348 32 354 C 28 360 30 366 36 368 C 30 374 32 382 40 386 "
         "C 38 396 40 406 50 414 C 62 424 90 430 112 430 C 116 452 122 472 126 500 L 126 544 "
@@ -128,7 +136,8 @@ EAR = "M 272 360 C 290 352 314 360 316 384 C 318 404 308 420 292 426 C 282 430 2
 
 def patient(p):
     dx, dy = PATIENT_BRAIN_OFFSET
-    sil = brain_silhouette_paths(dx, dy)
+    # The skull runs smoothly under the notch between temporal lobe, brainstem and cerebellum.
+    sil = brain_silhouette_paths(dx, dy) + [S.closed_d(SKULL_BASE, dx, dy)]
     defs = [
         linear("skinFill", [(0, p["skin"]), (1, p["skin_shade"])], 0, 0, 1, 0.3),
         linear("gownFill", [(0, p["gown"]), (1, p["gown_shade"])], 0, 0, 0, 1),
@@ -220,7 +229,7 @@ def background(p):
         b.append('<rect x="%d" y="%d" width="%d" height="%d" rx="11" fill="none" stroke="%s" stroke-width="1.4" '
                  'opacity="0.7"/>' % (x + 7, y + 7, w - 14, h - 14, p["tray_line"]))
         for sx in (x + 16, x + w - 16):
-            for sy in (y + 16, y + h - 16):
+            for sy in (y + 16,):
                 b.append('<circle cx="%d" cy="%d" r="3.2" fill="%s"/>' % (sx, sy, p["tray_line"]))
         b.append('<text x="%g" y="%d" font-family="%s" font-size="12.5" font-weight="bold" letter-spacing="3" '
                  'text-anchor="middle" fill="%s">%s</text>' % (x + w / 2, y + h - 12, FONT_SANS, p["ink_soft"], label))

@@ -153,39 +153,71 @@ def row_border_line(fn, steps=64):
     return polyline_d([(BRAIN_W * i / steps, fn(i / steps)) for i in range(steps + 1)])
 
 
-def gyri_worms(seed=7, spacing=27.0, step=2.6):
-    """Meandering sulcus strokes filling the cerebrum: smooth random walks that stay
-    inside the outline and bend back from it."""
+def gyri_worms(seed=7, gap=11.0, step=2.4, max_length=150.0):
+    """Sulcus strokes filling the cerebrum like a maze: smooth random walks that keep a
+    gap from every other stroke and from the outline, which is what makes folds read as gyri."""
     rng = random.Random(seed)
     polygon = sample_polygon(CEREBRUM)
+    cell = gap
+    grid = {}
+    for fissure in (SYLVIAN_FISSURE, CENTRAL_SULCUS):
+        for (x, y) in sample_polygon(fissure, 40):
+            grid.setdefault((int(x // cell), int(y // cell)), []).append((x, y, -1, 0))
+
+    def near_other(x, y, worm, index):
+        cx, cy = int(x // cell), int(y // cell)
+        for gx in (cx - 1, cx, cx + 1):
+            for gy in (cy - 1, cy, cy + 1):
+                for (px, py, w, i) in grid.get((gx, gy), ()):
+                    if (w != worm or i < index - 10) and (px - x) ** 2 + (py - y) ** 2 < gap * gap:
+                        return True
+        return False
+
+    def usable(x, y, worm, index):
+        return inside(polygon, x, y) and distance_to_outline(polygon, x, y) >= 7 and not near_other(x, y, worm, index)
+
+    starts = []
+    spacing = gap * 0.9
+    for gy in range(int(BRAIN_H / spacing) + 1):
+        for gx in range(int(BRAIN_W / spacing) + 1):
+            starts.append((gx * spacing + rng.uniform(0, spacing), gy * spacing + rng.uniform(0, spacing)))
+    rng.shuffle(starts)
     worms = []
-    rows = int(BRAIN_H / spacing) + 2
-    cols = int(BRAIN_W / spacing) + 2
-    for gy in range(rows):
-        for gx in range(cols):
-            x = gx * spacing + rng.uniform(-0.45, 0.45) * spacing + (spacing * 0.5 if gy % 2 else 0)
-            y = gy * spacing + rng.uniform(-0.45, 0.45) * spacing
-            if not inside(polygon, x, y) or distance_to_outline(polygon, x, y) < 9:
-                continue
-            heading = rng.uniform(0, 2 * math.pi)
-            turn = rng.uniform(-0.12, 0.12)
-            length = rng.uniform(22, 50)
-            points = [(x, y)]
-            travelled = 0.0
-            while travelled < length:
-                turn = max(-0.22, min(0.22, turn + rng.gauss(0, 0.06)))
-                heading += turn
-                nx, ny = x + math.cos(heading) * step, y + math.sin(heading) * step
-                if not inside(polygon, nx, ny) or distance_to_outline(polygon, nx, ny) < 6:
-                    heading += math.pi * 0.6
-                    turn = -turn
-                    continue
-                x, y = nx, ny
-                points.append((x, y))
-                travelled += step
-            if len(points) > 4:
-                worms.append(points)
-    return worms
+
+    def grow(points, heading, worm):
+        x, y = points[-1]
+        turn = rng.uniform(-0.1, 0.1)
+        travelled = 0.0
+        while travelled < max_length:
+            turn = max(-0.2, min(0.2, turn * 0.9 + rng.gauss(0, 0.07)))
+            moved = False
+            for extra in (0.0, 0.3, -0.3, 0.6, -0.6, 0.9, -0.9):
+                h = heading + turn + extra
+                nx, ny = x + math.cos(h) * step, y + math.sin(h) * step
+                if usable(nx, ny, worm, len(points)):
+                    heading, x, y, moved = h, nx, ny, True
+                    break
+            if not moved:
+                return
+            grid.setdefault((int(x // cell), int(y // cell)), []).append((x, y, worm, len(points)))
+            points.append((x, y))
+            travelled += step
+
+    for (x, y) in starts:
+        worm = len(worms)
+        if not usable(x, y, worm, 0):
+            continue
+        heading = rng.uniform(0, 2 * math.pi)
+        points = [(x, y)]
+        grid.setdefault((int(x // cell), int(y // cell)), []).append((x, y, worm, 0))
+        grow(points, heading, worm)
+        # Continue from the start the other way; renumber so the gap rule still sees the old end.
+        points.reverse()
+        for key in list(grid):
+            grid[key] = [(px, py, w, len(points) - 1 - i if w == worm else i) for (px, py, w, i) in grid[key]]
+        grow(points, heading + math.pi, worm)
+        worms.append(points if len(points) > 5 else [])
+    return [w for w in worms if w]
 
 
 def smooth_d(points):
