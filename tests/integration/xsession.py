@@ -3,7 +3,9 @@ manager, and the standalone application driven inside one as a user would drive 
 
 import os
 import select
+import shutil
 import subprocess
+import tempfile
 import time
 
 
@@ -25,10 +27,13 @@ class XSession:
         self.size = (width, height)
         self.display = None
         self.env = None
+        self._home = None
         self._xvfb = None
         self._wm = None
 
     def __enter__(self):
+        # The window manager and every client get a throwaway HOME unless they are given their own.
+        self._home = tempfile.mkdtemp(prefix="vexmora-x-")
         read_end, write_end = os.pipe()
         self._xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % self.size,
@@ -37,10 +42,13 @@ class XSession:
         os.close(write_end)
         try:
             number = self._read_display_number(read_end)
+        except RuntimeError:
+            shutil.rmtree(self._home, ignore_errors=True)
+            raise
         finally:
             os.close(read_end)
         self.display = ":" + number
-        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env = dict(os.environ, DISPLAY=self.display, HOME=self._home)
         self.env.pop("XDG_CONFIG_HOME", None)
         self._wm = subprocess.Popen(["openbox"], env=self.env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -69,6 +77,7 @@ class XSession:
     def __exit__(self, *exc):
         self._stop(self._wm)
         self._stop(self._xvfb)
+        shutil.rmtree(self._home, ignore_errors=True)
 
     @staticmethod
     def _stop(process):
