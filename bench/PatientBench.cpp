@@ -97,3 +97,13 @@ static void BM_LoadPatientWith2000MarksRescaledAndFitted (benchmark::State& stat
         state.SkipWithError ("the patient did not load");
 }
 BENCHMARK (BM_LoadPatientWith2000MarksRescaledAndFitted)->Unit (benchmark::kMillisecond);
+
+static void BM_LoadPatientWith2000MarksSameBrain (benchmark::State& state)
+{
+    PatientBenchSetup setup;
+    setup.author->savePreset ("Bench");
+
+    for (auto _ : state)
+        setup.author->loadPreset ("Bench");
+}
+BENCHMARK (BM_LoadPatientWith2000MarksSameBrain)->Unit (benchmark::kMillisecond);
