@@ -3,6 +3,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+namespace vexmora::engine
+{
+struct ChainSettings;
+struct ChainParameters;
+}
+
 /** The one audio processor of Vexmora: six parameters, the state tree and the signal chain. */
 class VexmoraAudioProcessor : public juce::AudioProcessor
 {
@@ -41,8 +47,26 @@ public:
     juce::AudioProcessorValueTreeState valueTreeState;
 
 private:
+    friend struct EngineStateProbe;
+
+    struct RepeatReadPoint
+    {
+        int first = 0;
+        int second = 0;
+        float fraction = 0.0f;
+    };
+
+    vexmora::engine::ChainParameters readParameters() const;
+    void followTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     void resetProcessingState();
+    void resetForTransportStart();
     void clearDelayLines();
+    void processSamples (juce::AudioBuffer<float>& buffer, int numChannels, const vexmora::engine::ChainSettings& settings);
+    RepeatReadPoint repeatBeforeChannels (const vexmora::engine::ChainSettings& settings);
+    float repeatOutput (int channel, float preRepeat, const RepeatReadPoint& readPoint);
+    void repeatAfterChannels (const vexmora::engine::ChainSettings& settings);
+    void captureSlice (int slice, int window, int fadeCap);
+    void runReverb (juce::AudioBuffer<float>& buffer, const vexmora::engine::ChainSettings& settings);
 
     juce::dsp::Reverb reverb;
 
@@ -72,6 +96,14 @@ private:
     int holdRemaining = 0;
 
     double currentSampleRate = 44100.0;
+
+    // Cached once so that each block reads the atomics without a lookup by name.
+    std::atomic<float>* personalityValue = valueTreeState.getRawParameterValue ("personality");
+    std::atomic<float>* emotionValue = valueTreeState.getRawParameterValue ("emotion");
+    std::atomic<float>* comprehensionValue = valueTreeState.getRawParameterValue ("comprehension");
+    std::atomic<float>* spaceValue = valueTreeState.getRawParameterValue ("space");
+    std::atomic<float>* memoryValue = valueTreeState.getRawParameterValue ("memory");
+    std::atomic<float>* timeValue = valueTreeState.getRawParameterValue ("time");
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexmoraAudioProcessor)
 };

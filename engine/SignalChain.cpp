@@ -1,10 +1,336 @@
+#include "engine/ChainSettings.h"
 #include "engine/PluginProcessor.h"
+#include "engine/Quantiser.h"
 
-void VexmoraAudioProcessor::prepareToPlay (double sampleRate, int)
+#include <cmath>
+
+// The chain's output is defined sample by sample by its formulas; a fused multiply-add would
+// round differently, so contraction stays off for everything below.
+#if defined(__clang__)
+ #pragma clang fp contract(off)
+#elif defined(__GNUC__)
+ #pragma GCC optimize("fp-contract=off")
+#endif
+
+using namespace vexmora::engine;
+
+namespace
 {
-    currentSampleRate = sampleRate;
+int wrapBelow (int index, int length) noexcept
+{
+    return index >= length ? index - length : index;
 }
 
-void VexmoraAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+constexpr int chunkLength = 64;
+
+/** Per-sample values of a stretch of the block that need library calls (the oscillator's sines and
+    the drive's tanh), gathered up front so that the sample loop itself calls nothing. */
+struct ChunkModulation
 {
+    int delay[2][chunkLength];
+    float saturated[2][chunkLength];
+};
+
+int modulatedDelay (float sweep, double sampleRate, double stretch, int longestDelay) noexcept
+{
+    const auto seconds = (sweep * 0.5f + 0.5f) * 0.012f + 0.008f;
+    const auto delaySamples = (double) seconds * sampleRate * stretch;
+
+    // Same as truncating and then limiting to the line, and safe for a NaN product.
+    if (! (delaySamples > 0.0))
+        return 0;
+
+    return delaySamples < (double) longestDelay ? (int) delaySamples : longestDelay;
+}
+
+void modulateChunk (ChunkModulation& modulation, float& phase, const ChainSettings& settings, double sampleRate,
+                    int longestDelay, float* const* io, int numChannels, int start, int count) noexcept
+{
+    for (int k = 0; k < count; ++k)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            modulation.delay[ch][k] = modulatedDelay (std::sin ((float) ch * 0.7f + phase), sampleRate,
+                                                      settings.delayStretch, longestDelay);
+
+        phase += settings.lfoIncrement;
+        if (phase > twoPi)
+            phase -= twoPi;
+    }
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int k = 0; k < count; ++k)
+        {
+            const auto x = io[ch][start + k];
+            modulation.saturated[ch][k] = settings.emotion > 0.0f ? std::tanh (settings.drive * x) : x;
+        }
+}
+} // namespace
+
+void VexmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    currentSampleRate = sampleRate;
+
+    // A rate the reverb cannot be sized for leaves the lines empty, so blocks pass through untouched.
+    const auto usable = isUsableSampleRate (sampleRate);
+    const auto longLength = usable ? delayLineLength (sampleRate, longLineSeconds, samplesPerBlock) : 0;
+    const auto vibratoLength = usable ? delayLineLength (sampleRate, vibratoLineSeconds, samplesPerBlock) : 0;
+
+    for (auto [line, length] : { std::pair { &echoBuffer, longLength },
+                                 std::pair { &repeatBuffer, longLength },
+                                 std::pair { &vibratoBuffer, vibratoLength } })
+        if (line->getNumChannels() != 2 || line->getNumSamples() != length)
+            line->setSize (2, length);
+
+    clearDelayLines();
+    resetProcessingState();
+
+    if (usable)
+        reverb.prepare ({ sampleRate, (juce::uint32) juce::jmax (0, samplesPerBlock), 2 });
+
+    reverb.reset();
+}
+
+void VexmoraAudioProcessor::clearDelayLines()
+{
+    echoBuffer.clear();
+    repeatBuffer.clear();
+    vibratoBuffer.clear();
+}
+
+void VexmoraAudioProcessor::resetForTransportStart()
+{
+    echoWritePos = 0;
+    repeatWritePos = 0;
+    vibratoWritePos = 0;
+
+    repeatReadPos = 0.0f;
+    repeatStart = 0;
+    repeatWindowLength = 0;
+    repeatSliceLength = 0;
+    repeatRecorded = 0;
+    repeatMix = 0.0f;
+    repeatLast[0] = repeatLast[1] = 0.0f;
+    repeatFadeFrom[0] = repeatFadeFrom[1] = 0.0f;
+    fadeLength = 0;
+    fadeRemaining = 0;
+    repeatActive = false;
+
+    heldSample[0] = heldSample[1] = 0.0f;
+    holdRemaining = 0;
+}
+
+void VexmoraAudioProcessor::resetProcessingState()
+{
+    resetForTransportStart();
+    wasPlaying = false;
+    lfoPhase = 0.0f;
+}
+
+ChainParameters VexmoraAudioProcessor::readParameters() const
+{
+    ChainParameters parameters;
+    parameters.personality = personalityValue->load();
+    parameters.emotion = emotionValue->load();
+    parameters.comprehension = comprehensionValue->load();
+    parameters.space = spaceValue->load();
+    parameters.memory = memoryValue->load();
+    parameters.time = timeValue->load();
+    return parameters;
+}
+
+void VexmoraAudioProcessor::followTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position)
+{
+    if (position.hasValue())
+    {
+        const auto playing = position->getIsPlaying();
+
+        if (playing && ! wasPlaying)
+        {
+            clearDelayLines();
+            resetForTransportStart();
+            reverb.reset();
+        }
+
+        wasPlaying = playing;
+    }
+}
+
+void VexmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto parameters = readParameters();
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
+    auto* hostPlayHead = getPlayHead();
+    const auto position = hostPlayHead != nullptr ? hostPlayHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    const auto bpm = tempoFrom (position);
+    followTransport (position);
+
+    if (numChannels == 0 || echoBuffer.getNumSamples() < 2 || repeatBuffer.getNumSamples() < 2 || vibratoBuffer.getNumSamples() < 2)
+        return;
+
+    const auto settings = makeChainSettings (parameters, currentSampleRate, bpm,
+                                             echoBuffer.getNumSamples(), repeatBuffer.getNumSamples());
+    processSamples (buffer, numChannels, settings);
+    runReverb (buffer, settings);
+}
+
+void VexmoraAudioProcessor::captureSlice (int slice, int window, int fadeCap)
+{
+    const auto repeatLength = repeatBuffer.getNumSamples();
+    repeatStart = (repeatWritePos + repeatLength - slice) % repeatLength;
+    repeatReadPos = 0.0f;
+    repeatSliceLength = slice;
+    repeatFadeFrom[0] = repeatLast[0];
+    repeatFadeFrom[1] = repeatLast[1];
+    fadeLength = fadeRemaining = captureFadeLength (window, fadeCap);
+}
+
+forcedinline VexmoraAudioProcessor::RepeatReadPoint VexmoraAudioProcessor::repeatBeforeChannels (const ChainSettings& settings)
+{
+    if ((repeatActive && repeatWindowLength != settings.window) || ! settings.repeatEnabled)
+    {
+        repeatActive = false;
+        repeatRecorded = 0;
+        repeatMix = 0.0f;
+    }
+
+    if (! repeatActive && repeatRecorded >= settings.slice)
+    {
+        captureSlice (settings.slice, settings.window, settings.fadeCap);
+        repeatWindowLength = settings.window;
+        repeatActive = true;
+    }
+
+    const auto repeatLength = repeatBuffer.getNumSamples();
+    RepeatReadPoint readPoint;
+    readPoint.first = (int) repeatReadPos + repeatStart;
+    if (readPoint.first >= repeatLength)
+        readPoint.first %= repeatLength;
+    readPoint.second = wrapBelow (readPoint.first + 1, repeatLength);
+    readPoint.fraction = repeatReadPos - std::floor (repeatReadPos);
+    return readPoint;
+}
+
+forcedinline float VexmoraAudioProcessor::repeatOutput (int channel, float preRepeat, const RepeatReadPoint& readPoint)
+{
+    auto rep = preRepeat;
+
+    if (repeatActive)
+    {
+        const auto* line = repeatBuffer.getReadPointer (channel);
+        rep = line[readPoint.first] + (line[readPoint.second] - line[readPoint.first]) * readPoint.fraction;
+    }
+
+    const auto g = fadeLength > 0 ? 1.0f - (float) fadeRemaining / (float) fadeLength : 1.0f;
+    repeatLast[channel] = (1.0f - g) * repeatFadeFrom[channel] + g * rep;
+    return (1.0f - repeatMix) * preRepeat + repeatLast[channel] * repeatMix;
+}
+
+forcedinline void VexmoraAudioProcessor::repeatAfterChannels (const ChainSettings& settings)
+{
+    if (repeatWindowLength > 0 && repeatSliceLength > 0)
+    {
+        repeatReadPos += (float) repeatSliceLength / (float) repeatWindowLength;
+
+        if (repeatReadPos >= (float) repeatSliceLength && repeatRecorded >= settings.slice)
+            captureSlice (settings.slice, repeatWindowLength, settings.fadeCap);
+    }
+
+    if (fadeRemaining > 0)
+        fadeRemaining -= 1;
+
+    if (repeatActive && repeatMix < 1.0f)
+        repeatMix = juce::jmin (1.0f, repeatMix + settings.mixStep);
+}
+
+void VexmoraAudioProcessor::processSamples (juce::AudioBuffer<float>& buffer, int numChannels, const ChainSettings& settings)
+{
+    const auto echoLength = echoBuffer.getNumSamples();
+    const auto repeatLength = repeatBuffer.getNumSamples();
+    const auto vibratoLength = vibratoBuffer.getNumSamples();
+    const auto numSamples = buffer.getNumSamples();
+
+    // Copied out of the settings so that the compiler need not reload them after every store.
+    const auto echoDelay = settings.echoDelay;
+    const auto dryMix = settings.dryMix;
+    const auto emotionMix = settings.emotionMix;
+    const auto undelayedMix = settings.undelayedMix;
+    const auto personalityMix = settings.personalityMix;
+    const auto echoLevel = settings.echoLevel;
+    const auto echoInputGain = settings.echoInputGain;
+    const Quantiser quantise { settings.levels };
+
+    float* io[2] {};
+    float* echoLine[2] {};
+    float* repeatLine[2] {};
+    float* vibratoLine[2] {};
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        io[ch] = buffer.getWritePointer (ch);
+        echoLine[ch] = echoBuffer.getWritePointer (ch);
+        repeatLine[ch] = repeatBuffer.getWritePointer (ch);
+        vibratoLine[ch] = vibratoBuffer.getWritePointer (ch);
+    }
+
+    ChunkModulation modulation;
+
+    for (int start = 0; start < numSamples; start += chunkLength)
+    {
+        const auto count = juce::jmin (chunkLength, numSamples - start);
+        modulateChunk (modulation, lfoPhase, settings, currentSampleRate, vibratoLength - 1, io, numChannels, start, count);
+
+        for (int k = 0; k < count; ++k)
+        {
+            const auto i = start + k;
+            const auto echoRead = wrapBelow (echoWritePos + echoLength - echoDelay, echoLength);
+            const auto readPoint = repeatBeforeChannels (settings);
+            const auto takeFreshSample = holdRemaining <= 0;
+            const auto echoWrite = echoWritePos;
+            const auto repeatWrite = repeatWritePos;
+            const auto vibratoWrite = vibratoWritePos;
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const auto x = io[ch][i];
+                const auto vib = vibratoLine[ch][wrapBelow (vibratoWrite + vibratoLength - modulation.delay[ch][k], vibratoLength)];
+                const auto echo = echoLine[ch][echoRead];
+                const auto sat = modulation.saturated[ch][k];
+
+                const auto heardEcho = echoLevel * echo;
+                const auto preRepeat = (dryMix * x + emotionMix * sat) * undelayedMix + personalityMix * vib + heardEcho * 1.35f;
+
+                const auto y = repeatOutput (ch, preRepeat, readPoint);
+
+                if (takeFreshSample)
+                    heldSample[ch] = quantise (y);
+
+                const auto output = heldSample[ch];
+                echoLine[ch][echoWrite] = quantise (echoInputGain * x + heardEcho * 0.72f);
+                repeatLine[ch][repeatWrite] = preRepeat;
+                vibratoLine[ch][vibratoWrite] = x;
+                io[ch][i] = output;
+            }
+
+            repeatAfterChannels (settings);
+
+            if (holdRemaining <= 0)
+                holdRemaining = settings.holdLength;
+            holdRemaining -= 1;
+
+            echoWritePos = wrapBelow (echoWrite + 1, echoLength);
+            repeatWritePos = wrapBelow (repeatWrite + 1, repeatLength);
+            repeatRecorded = juce::jmin (repeatLength, repeatRecorded + 1);
+            vibratoWritePos = wrapBelow (vibratoWrite + 1, vibratoLength);
+        }
+    }
+}
+
+void VexmoraAudioProcessor::runReverb (juce::AudioBuffer<float>& buffer, const ChainSettings& settings)
+{
+    reverb.setParameters (settings.reverb);
+
+    juce::dsp::AudioBlock<float> block (buffer);
+    reverb.process (juce::dsp::ProcessContextReplacing<float> (block));
 }

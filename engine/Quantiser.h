@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cmath>
+
+namespace vexmora::engine
+{
+/** Same result as std::round (halves away from zero, sign of zero kept) without the library call.
+    Below 2^23 the truncation and the difference v - t are exact; at or above it every float is
+    already whole, and NaN and infinities pass through as std::round passes them. */
+inline float roundHalfAwayFromZero (float value) noexcept
+{
+    if (! (std::fabs (value) < 8388608.0f))
+        return value;
+
+    auto whole = (float) (int) value;
+    if (std::fabs (value - whole) >= 0.5f)
+        whole += std::copysign (1.0f, value);
+
+    return std::copysign (whole, value);
+}
+
+/** round (levels * v) / levels. When levels is a power of two its reciprocal is exact and the
+    division may become a multiplication with an identical result. */
+struct Quantiser
+{
+    explicit Quantiser (float levelsToUse) noexcept
+        : levels (levelsToUse),
+          reciprocal (1.0f / levelsToUse),
+          reciprocalIsExact (std::isfinite (levelsToUse) && levelsToUse > 0.0f && isPowerOfTwo (levelsToUse))
+    {
+    }
+
+    float operator() (float value) const noexcept
+    {
+        const auto steps = roundHalfAwayFromZero (levels * value);
+        return reciprocalIsExact ? steps * reciprocal : steps / levels;
+    }
+
+    static bool isPowerOfTwo (float value) noexcept
+    {
+        int exponent = 0;
+        return std::frexp (value, &exponent) == 0.5f;
+    }
+
+    float levels;
+    float reciprocal;
+    bool reciprocalIsExact;
+};
+} // namespace vexmora::engine
