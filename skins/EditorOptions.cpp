@@ -107,7 +107,7 @@ void VexmoraAudioProcessorEditor::showSkinMenu()
 
 void VexmoraAudioProcessorEditor::onSkinMenuResult (int result, const juce::Array<juce::File>& skinFolders)
 {
-    const auto applicationData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    const auto applicationData = vexmora::SkinPlaces::ofRunningProgram().applicationDataFolder;
 
     if (juce::isPositiveAndBelow (result - 1, skinFolders.size()))
     {
