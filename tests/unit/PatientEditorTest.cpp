@@ -500,3 +500,50 @@ TEST (PatientSaveDialog, OffersTheCurrentNameInBlackOnWhite)
     EXPECT_EQ (nameEditor->findColour (juce::TextEditor::highlightColourId), juce::Colour (0xffffffff));
     EXPECT_EQ (nameEditor->getPasswordCharacter(), 0u);
 }
+
+TEST_F (PatientEditorTest, SavingAnExistingNameOverwritesIt)
+{
+    damage (*editor, sampleMarks());
+    editor->savePreset ("Same");
+
+    auto fewer = sampleMarks();
+    fewer.resize (1);
+    damage (*editor, fewer);
+    editor->savePreset ("Same");
+
+    EXPECT_EQ (vexmora::readPatientDocumentFile (userPresets().getChildFile ("Same.vxp")).marks.size(), 1u);
+    EXPECT_EQ (userPresets().findChildFiles (juce::File::findFiles, false).size(), 1);
+}
+
+TEST_F (PatientEditorTest, AUserPatientHidesTheShippedOneOfTheSameName)
+{
+    const auto shippedSkin = home.root.getChildFile ("shipped/skins/patient-test-shipped");
+    skintest::makeSkin (shippedSkin);
+    skintest::writePng (shippedSkin.getChildFile ("brain.png"), rectangleBrain (48, 36));
+    editor->loadSkin (shippedSkin);
+
+    const auto shippedPresets = editor->getSkinPresetsFolder();
+    ASSERT_EQ (shippedPresets, home.root.getChildFile ("shipped/presets"));
+    ASSERT_TRUE (shippedPresets.createDirectory());
+    ASSERT_TRUE (shippedPresets.getChildFile ("Twin.vxp").replaceWithText (
+        "<PARAMETERS><DamageMarks><Mark zone=\"0\" x=\"18\" y=\"10\" radius=\"2\" strength=\"1\"/></DamageMarks></PARAMETERS>"));
+    ASSERT_TRUE (shippedPresets.getChildFile ("OnlyShipped.vxp").replaceWithText (
+        "<PARAMETERS><DamageMarks><Mark zone=\"3\" x=\"29\" y=\"18\" radius=\"2\" strength=\"1\"/></DamageMarks></PARAMETERS>"));
+    writePatient ("Twin", "<PARAMETERS><DamageMarks><Mark zone=\"5\" x=\"29\" y=\"26\" radius=\"2\" strength=\"1\"/>"
+                          "<Mark zone=\"5\" x=\"28\" y=\"26\" radius=\"2\" strength=\"1\"/></DamageMarks></PARAMETERS>");
+
+    juce::StringArray names;
+    editor->buildPresetMenu (names);
+    EXPECT_EQ (names.size(), 5);
+    EXPECT_EQ (names.indexOf ("Twin"), 2);
+    EXPECT_EQ (names.indexOf ("Twin", false, 3) > 2, true);
+
+    editor->loadPreset ("Twin");
+    ASSERT_EQ (editor->marks.size(), 2u);
+    EXPECT_EQ (editor->marks[0].zone, 5);
+
+    editor->loadPreset ("OnlyShipped");
+    ASSERT_EQ (editor->marks.size(), 1u);
+    EXPECT_EQ (editor->marks[0].zone, 3);
+    EXPECT_FALSE (userPresets().getChildFile ("OnlyShipped.vxp").exists());
+}
