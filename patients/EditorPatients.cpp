@@ -37,6 +37,7 @@ void addEntries (juce::PopupMenu& menu, const std::vector<vexmora::PresetListEnt
         menu.addItem (itemId, entry.title, true, entry.relativeName == activePresetName);
     }
 }
+
 struct PatientLoadOutcome
 {
     /** The file was made on another skin or brain size, so its marks are fitted to its parameters. */
@@ -105,18 +106,17 @@ void VexmoraAudioProcessorEditor::showSaveDialog()
     auto* dialog = vexmora::makeSaveDialog (presetDisplayName).release();
     juce::Component::SafePointer<VexmoraAudioProcessorEditor> editor (this);
 
-    dialog->enterModalState (true,
-                             juce::ModalCallbackFunction::create ([dialog, editor] (int result)
-                                                                  {
-                                                                      std::unique_ptr<juce::AlertWindow> owned (dialog);
-                                                                      if (editor == nullptr)
-                                                                          return;
+    const auto answer = [dialog, editor] (int result)
+    {
+        // The dialog owns itself: whatever the answer, it goes away here.
+        std::unique_ptr<juce::AlertWindow> owned (dialog);
+        const auto name = vexmora::nameToSave (result, vexmora::findNameEditor (*owned));
 
-                                                                      const auto name = vexmora::nameToSave (result, vexmora::findNameEditor (*owned));
-                                                                      if (name.isNotEmpty())
-                                                                          editor->savePreset (name);
-                                                                  }),
-                             false);
+        if (editor != nullptr && name.isNotEmpty())
+            editor->savePreset (name);
+    };
+
+    dialog->enterModalState (true, juce::ModalCallbackFunction::create (answer), false);
 }
 
 void VexmoraAudioProcessorEditor::savePreset (const juce::String& rawName)
