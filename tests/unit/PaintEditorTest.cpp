@@ -1,12 +1,8 @@
-#include "canvas/DamageModel.h"
-#include "canvas/DesignSpace.h"
-#include "canvas/PluginEditor.h"
-#include "engine/Parameters.h"
-#include "engine/PluginProcessor.h"
+#include "EditorShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <limits>
 
 namespace
 {
@@ -57,30 +53,16 @@ bool isDarkInk (juce::Colour colour)
     return colour.getBrightness() < 0.6f;
 }
 
-/** An editor in a throw-away HOME, stripped of every skin picture so each test paints only what it sets. */
-class PaintTest : public ::testing::Test
+/** An editor in a scratch HOME at the design size, stripped of every skin picture so that each test
+    paints only what it sets. */
+class PaintTest : public editortest::EditorFixture
 {
 protected:
     void SetUp() override
     {
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vexmora-paint-home", "");
-        ASSERT_TRUE (home.createDirectory());
-        if (const auto* previous = std::getenv ("HOME"))
-            previousHome = previous;
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
-        processor = std::make_unique<VexmoraAudioProcessor>();
-        editor = std::make_unique<VexmoraAudioProcessorEditor> (*processor);
+        EditorFixture::SetUp();
         editor->setSize (1536, 864);
         clearSkin();
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        processor.reset();
-        setenv ("HOME", previousHome.toRawUTF8(), 1);
-        home.deleteRecursively();
     }
 
     void clearSkin()
@@ -94,29 +76,14 @@ protected:
 
         e.backgroundColour = white;
         e.marks.clear();
-        setBrain (juce::Image());
+        installBrain (juce::Image());
     }
 
-    void setBrain (const juce::Image& brain)
-    {
-        auto& e = *editor;
-        e.brainImage = brain;
-        e.zonePixels = vexmora::buildZonePixels (brain);
-        e.damagedBrainCache = juce::Image();
-        e.cacheDirty = true;
-        e.zoneFieldStale.fill (true);
-        e.anyZoneFieldStale = true;
-    }
-
-    void setZoneValue (int zone, float value)
-    {
-        processor->valueTreeState.getParameter (vexmora::parameters::ids[(size_t) zone])->setValueNotifyingHost (value);
-    }
+    void setZoneValue (int zone, float value) { parameter (zone).setValueNotifyingHost (value); }
 
     void pointAt (float designX, float designY)
     {
-        const auto space = DesignSpace::forEditorSize (editor->getWidth(), editor->getHeight());
-        editor->lastPointer = space.toEditor (designX, designY);
+        editor->lastPointer = editorPointOfDesign ({ designX, designY });
         editor->pointerInside = true;
     }
 
@@ -127,11 +94,6 @@ protected:
         editor->paintEntireComponent (g, false);
         return image;
     }
-
-    juce::File home;
-    juce::String previousHome;
-    std::unique_ptr<VexmoraAudioProcessor> processor;
-    std::unique_ptr<VexmoraAudioProcessorEditor> editor;
 };
 } // namespace
 
@@ -143,7 +105,7 @@ TEST_F (PaintTest, TheBrainIsDrawnStretchedIntoItsBoxAtEverySize)
         juce::Rectangle<int> brainBox;
     };
 
-    setBrain (solidImage (480, 400, brainGreen));
+    installBrain (solidImage (480, 400, brainGreen));
 
     for (const auto& c : { Case { 800, 450, { 305, 172, 208, 173 } }, Case { 1536, 864, { 585, 330, 400, 333 } },
                            Case { 1600, 900, { 609, 344, 417, 347 } }, Case { 1920, 864, { 777, 330, 400, 333 } } })
@@ -166,7 +128,7 @@ TEST_F (PaintTest, MarksAreCutIntoTheCacheWithRimsAsOpaqueAsTheZoneIsDamaged)
 
     for (const auto& c : { Case { 0.0f, 140 }, Case { 0.45f, 255 } })
     {
-        setBrain (solidImage (480, 400, brainGreen));
+        installBrain (solidImage (480, 400, brainGreen));
         editor->marks = { { 0, 100.0f, 100.0f, 42.0f, 1.0f, 0 } };
         setZoneValue (0, c.zoneValue);
         render();
@@ -188,7 +150,7 @@ TEST_F (PaintTest, MarksAreCutIntoTheCacheWithRimsAsOpaqueAsTheZoneIsDamaged)
 TEST_F (PaintTest, AnUpToDateCacheIsDrawnAsItIsAndADirtyOneIsRebuilt)
 {
     const juce::Colour storedPicture { 0xFFFF00FF };
-    setBrain (solidImage (480, 400, brainGreen));
+    installBrain (solidImage (480, 400, brainGreen));
     editor->damagedBrainCache = solidImage (480, 400, storedPicture);
     editor->cacheDirty = false;
 
@@ -400,9 +362,9 @@ TEST_F (PaintTest, TheHelpOverlayTintsTheGridAndCoversTheHoverBox)
     EXPECT_TRUE (isNear (image.getPixelAt (1125, 660), helpFill)) << "scalpel help box";
     EXPECT_TRUE (isNear (image.getPixelAt (205, 450), juce::Colour (0xFF20272B), 40)) << "outline";
 
-    const auto firstLine = boundsWhere (image, { 217, 220, 196, 14 }, isDarkInk);
+    const auto firstLine = boundsWhere (image, { 217, 210, 196, 30 }, isDarkInk);
     ASSERT_FALSE (firstLine.isEmpty());
-    EXPECT_LE (firstLine.getBottom(), 233) << "the first baseline is at 232";
+    EXPECT_NEAR (firstLine.getBottom(), 233, 1) << "capitals sit on the first baseline, 232";
     EXPECT_LE (firstLine.getX(), 220) << "lines start at the box's inner left";
 
     // With a zone hovered at design (600, 400), the box (618.., 418..) lies under cell 0's tint.
@@ -419,7 +381,7 @@ TEST_F (PaintTest, LaterLayersCoverEarlierOnes)
     editor->patientImage = solidImage (530, 544, person);
     editor->patientFileBackgroundImage = solidImage (330, 764, panel);
     editor->hammerActiveImage = solidImage (347, 475, activeHammer);
-    setBrain (solidImage (480, 400, brainGreen));
+    installBrain (solidImage (480, 400, brainGreen));
     editor->toolKind = ToolKind::hammer;
     pointAt (1200, 300);
     editor->patientPanelOpen = true;
