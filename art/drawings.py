@@ -114,6 +114,13 @@ def brain(p):
 
 PATIENT_BRAIN_OFFSET = (50.0, 10.0)
 
+SKULL_NOTCH = [
+    (330, 240),
+    ((360, 226), (386, 212), (394, 190)),
+    ((400, 230), (396, 250), (380, 250)),
+    ((360, 250), (345, 246), (330, 240)),
+]
+
 SKULL_BASE = [
     (150, 300),
     ((190, 316), (206, 334), (240, 334)),
@@ -125,7 +132,7 @@ SKULL_BASE = [
 FACE = ("M 62 214 C 50 226 44 238 42 250 C 40 262 36 272 30 282 C 22 296 10 310 8 320 "
         "C 6 328 16 334 30 336 C 34 342 30 348 32 354 C 28 360 30 366 36 368 C 30 374 32 382 40 386 "
         "C 38 396 40 406 50 414 C 62 424 90 430 112 430 C 116 452 122 472 126 500 L 126 544 "
-        "L 420 544 L 416 480 C 410 440 404 400 410 360 C 430 330 456 300 470 260 Z")
+        "L 420 544 L 416 480 C 410 440 404 400 410 360 C 412 330 400 300 380 280 L 200 250 Z")
 
 GOWN = ("M 0 544 L 0 528 C 30 504 80 492 126 488 C 160 500 250 506 300 500 C 340 494 380 480 414 470 "
         "C 460 478 506 500 530 516 L 530 544 Z")
@@ -137,7 +144,7 @@ EAR = "M 272 360 C 290 352 314 360 316 384 C 318 404 308 420 292 426 C 282 430 2
 def patient(p):
     dx, dy = PATIENT_BRAIN_OFFSET
     # The skull runs smoothly under the notch between temporal lobe, brainstem and cerebellum.
-    sil = brain_silhouette_paths(dx, dy) + [S.closed_d(SKULL_BASE, dx, dy)]
+    sil = brain_silhouette_paths(dx, dy) + [S.closed_d(SKULL_BASE, dx, dy), S.closed_d(SKULL_NOTCH, dx, dy)]
     defs = [
         linear("skinFill", [(0, p["skin"]), (1, p["skin_shade"])], 0, 0, 1, 0.3),
         linear("gownFill", [(0, p["gown"]), (1, p["gown_shade"])], 0, 0, 0, 1),
@@ -252,6 +259,8 @@ def background(p):
              % (mx + 108, my + 82, FONT_SANS, p["screen_trace"]))
     b.append('<circle cx="%d" cy="%d" r="4" fill="%s"/>' % (mx + 18, my + 100, p["screen_trace"]))
 
+    b.append(ward_window(p, 604, 116, 362, 178))
+
     # Wall clock on the right.
     cx, cy = 1300, 196
     b.append('<circle cx="%d" cy="%d" r="56" fill="#000" opacity="0.3" filter="url(#shadow)" '
@@ -284,6 +293,44 @@ def background(p):
     b.append('<text x="1216" y="76" font-family="%s" font-size="10.5" letter-spacing="3.2" fill="%s">'
              'NEUROLOGY WARD  ·  UNIT 6</text>' % (FONT_SANS, p["ink_soft"]))
     return svg(W, H, "\n".join(b), "".join(defs))
+
+
+def ward_window(p, x, y, w, h):
+    """A window above the bed: daylight with clouds, or a night sky with the moon."""
+    g = ['<defs>%s%s</defs>' % (linear("sky", [(0, p["sky_top"]), (1, p["sky_low"])]),
+                                '<clipPath id="glass"><rect x="%d" y="%d" width="%d" height="%d" rx="4"/></clipPath>'
+                                % (x + 12, y + 12, w - 24, h - 24))]
+    g.append('<rect x="%d" y="%d" width="%d" height="%d" rx="10" fill="#000" opacity="0.25" filter="url(#shadow)" '
+             'transform="translate(4 6)"/>' % (x, y, w, h))
+    g.append('<rect x="%d" y="%d" width="%d" height="%d" rx="10" fill="%s" stroke="%s" stroke-width="2"/>'
+             % (x, y, w, h, p["window_frame"], p["tray_line"]))
+    g.append('<rect x="%d" y="%d" width="%d" height="%d" rx="4" fill="url(#sky)"/>' % (x + 12, y + 12, w - 24, h - 24))
+    sky = []
+    if p["night_sky"]:
+        mx, my = x + w - 86, y + 54
+        sky.append('<circle cx="%d" cy="%d" r="40" fill="#E8EEF8" opacity="0.12" filter="url(#shadow)"/>' % (mx, my))
+        sky.append('<circle cx="%d" cy="%d" r="17" fill="#E9EEF6"/><circle cx="%d" cy="%d" r="15" fill="%s"/>'
+                   % (mx, my, mx + 8, my - 5, p["sky_top"]))
+        for i, (sx, sy) in enumerate(((40, 40), (92, 76), (150, 34), (200, 98), (236, 52), (60, 120), (300, 124),
+                                      (130, 128), (176, 70), (268, 30))):
+            sky.append('<circle cx="%d" cy="%d" r="%g" fill="#DDE6F5" opacity="%g"/>'
+                       % (x + sx, y + sy, 1.3 + (i % 3) * 0.5, 0.5 + (i % 2) * 0.3))
+    else:
+        for (cx, cy, s) in ((x + 90, y + 70, 1.0), (x + 250, y + 112, 0.8)):
+            sky.append('<g fill="#FFFFFF" opacity="0.9" filter="url(#glow)"><ellipse cx="%g" cy="%g" rx="%g" ry="%g"/>'
+                       '<ellipse cx="%g" cy="%g" rx="%g" ry="%g"/><ellipse cx="%g" cy="%g" rx="%g" ry="%g"/></g>'
+                       % (cx, cy, 40 * s, 14 * s, cx - 20 * s, cy - 8 * s, 22 * s, 14 * s, cx + 14 * s, cy - 12 * s,
+                          20 * s, 15 * s))
+    sky.append('<path d="M %d %d L %d %d L %d %d L %d %d Z" fill="#FFFFFF" opacity="0.08"/>'
+               % (x + 12, y + h - 12, x + 120, y + 12, x + 170, y + 12, x + 62, y + h - 12))
+    g.append('<g clip-path="url(#glass)">%s</g>' % "".join(sky))
+    g.append('<path d="M %g %d V %d M %d %g H %d" stroke="%s" stroke-width="8"/>'
+             % (x + w / 2, y + 12, y + h - 12, x + 12, y + h / 2, x + w - 12, p["window_frame"]))
+    g.append('<rect x="%d" y="%d" width="%d" height="%d" rx="4" fill="none" stroke="%s" stroke-width="1.6"/>'
+             % (x + 12, y + 12, w - 24, h - 24, p["tray_line"]))
+    g.append('<rect x="%d" y="%d" width="%d" height="12" rx="4" fill="%s" stroke="%s" stroke-width="1.6"/>'
+             % (x - 10, y + h - 6, w + 20, p["window_frame"], p["tray_line"]))
+    return "".join(g)
 
 
 # ---------------------------------------------------------------- patient file

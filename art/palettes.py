@@ -39,6 +39,7 @@ DEFAULT = {
     "grip": "#2F4650", "grip_light": "#4F6C78",
     "blade_light": "#FFFFFF", "blade": "#D4DCE0", "blade_dark": "#8E9CA4",
     "wordmark": "#2C3E48",
+    "sky_top": "#BFDDF2", "sky_low": "#EEF6FB", "window_frame": "#F4F7F8", "night_sky": False,
 }
 
 NIGHT_WARD = dict(DEFAULT)
@@ -78,6 +79,7 @@ NIGHT_WARD.update({
     "grip": "#1B2A33", "grip_light": "#38505C",
     "blade_light": "#F4F8FB", "blade": "#B9C4CC", "blade_dark": "#6F7D87",
     "wordmark": "#A9C6D0",
+    "sky_top": "#050C1E", "sky_low": "#18294A", "window_frame": "#2B3A49", "night_sky": True,
 })
 
 SKINS = [DEFAULT, NIGHT_WARD]
