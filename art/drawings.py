@@ -405,70 +405,73 @@ def open_patient_file(p):
 
 # ---------------------------------------------------------------- tools
 
-def mallet(p, prefix):
+def mallet(p):
     """A surgical mallet in its own frame: striking face centred at the origin, head along
     +x, handle down +y from the head's middle."""
     L, R = 124.0, 35.0
     g = []
-    defs = [linear(prefix + "head", [(0, p["steel_light"]), (0.35, p["steel"]), (0.75, p["steel_dark"]),
+    defs = [linear("head", [(0, p["steel_light"]), (0.35, p["steel"]), (0.75, p["steel_dark"]),
                                       (1, p["steel"])]),
-            linear(prefix + "face", [(0, p["steel"]), (1, p["steel_dark"])], 0, 0, 1, 0),
-            linear(prefix + "handle", [(0, p["steel_dark"]), (0.3, p["steel_light"]), (0.7, p["steel"]),
+            linear("face", [(0, p["steel"]), (1, p["steel_dark"])], 0, 0, 1, 0),
+            linear("handle", [(0, p["steel_dark"]), (0.3, p["steel_light"]), (0.7, p["steel"]),
                                         (1, p["steel_dark"])], 0, 0, 1, 0),
-            linear(prefix + "grip", [(0, p["grip"]), (0.35, p["grip_light"]), (1, p["grip"])], 0, 0, 1, 0)]
+            linear("grip", [(0, p["grip"]), (0.35, p["grip_light"]), (1, p["grip"])], 0, 0, 1, 0)]
     hx = L / 2
-    g.append('<path d="M %g 30 H %g V 402 Q %g 416 %g 416 H %g Q %g 416 %g 402 Z" fill="url(#%shandle)" '
+    g.append('<path d="M %g 30 H %g V 402 Q %g 416 %g 416 H %g Q %g 416 %g 402 Z" fill="url(#handle)" '
              'stroke="%s" stroke-width="1.6"/>' % (hx - 11, hx + 11, hx + 11, hx + 4, hx - 4, hx - 11, hx - 11,
-                                                   prefix, p["steel_dark"]))
-    g.append('<rect x="%g" y="200" width="34" height="200" rx="12" fill="url(#%sgrip)" stroke="%s" '
-             'stroke-width="1.6"/>' % (hx - 17, prefix, p["grip"]))
+                                                   p["steel_dark"]))
+    g.append('<rect x="%g" y="200" width="34" height="200" rx="12" fill="url(#grip)" stroke="%s" '
+             'stroke-width="1.6"/>' % (hx - 17, p["grip"]))
     for y in range(214, 392, 12):
         g.append('<path d="M %g %d H %g" stroke="%s" stroke-width="2.2" opacity="0.7" stroke-linecap="round"/>'
                  % (hx - 13, y, hx + 13, p["grip"]))
-    g.append('<rect x="%g" y="30" width="34" height="16" rx="4" fill="url(#%shandle)" stroke="%s" '
-             'stroke-width="1.6"/>' % (hx - 17, prefix, p["steel_dark"]))
-    g.append('<rect x="4" y="%g" width="%g" height="%g" rx="8" fill="url(#%shead)" stroke="%s" stroke-width="1.8"/>'
-             % (-R, L - 8, 2 * R, prefix, p["steel_dark"]))
+    g.append('<rect x="%g" y="30" width="34" height="16" rx="4" fill="url(#handle)" stroke="%s" '
+             'stroke-width="1.6"/>' % (hx - 17, p["steel_dark"]))
+    g.append('<rect x="4" y="%g" width="%g" height="%g" rx="8" fill="url(#head)" stroke="%s" stroke-width="1.8"/>'
+             % (-R, L - 8, 2 * R, p["steel_dark"]))
     g.append('<path d="M 18 %g V %g M %g %g V %g" stroke="%s" stroke-width="2" opacity="0.6"/>'
              % (-R + 3, R - 3, L - 18, -R + 3, R - 3, p["steel_dark"]))
-    g.append('<ellipse cx="6" cy="0" rx="6" ry="%g" fill="url(#%sface)" stroke="%s" stroke-width="1.8"/>'
-             % (R, prefix, p["steel_dark"]))
-    g.append('<ellipse cx="%g" cy="0" rx="6" ry="%g" fill="url(#%sface)" stroke="%s" stroke-width="1.8"/>'
-             % (L - 6, R, prefix, p["steel_dark"]))
+    g.append('<ellipse cx="6" cy="0" rx="6" ry="%g" fill="url(#face)" stroke="%s" stroke-width="1.8"/>'
+             % (R, p["steel_dark"]))
+    g.append('<ellipse cx="%g" cy="0" rx="6" ry="%g" fill="url(#face)" stroke="%s" stroke-width="1.8"/>'
+             % (L - 6, R, p["steel_dark"]))
     g.append('<rect x="24" y="%g" width="%g" height="7" rx="3.5" fill="#FFFFFF" opacity="0.55"/>'
              % (-R + 8, L - 52))
     return "".join(defs), "".join(g)
 
 
+def placed_tool(draw_tool, p, box, transform, underlay=""):
+    defs, tool = draw_tool(p)
+    return svg(box[0], box[1], underlay + '<g transform="%s">%s</g>' % (transform, tool), defs)
+
+
 def hammer(p):
-    defs, g = mallet(p, "r")
-    return svg(146, 464, '<g transform="translate(11 46)">%s</g>' % g, defs)
+    return placed_tool(mallet, p, (146, 464), "translate(11 46)")
 
 
 def hammer_active(p):
-    defs, g = mallet(p, "a")
     # Strike point 22 right and 50 below the box's top-left corner.
     swoosh = ('<g fill="none" stroke="%s" stroke-linecap="round" opacity="0.35">'
               '<path d="M 176 6 C 220 18 250 44 268 80" stroke-width="5"/>'
               '<path d="M 186 40 C 214 54 232 74 244 100" stroke-width="3.5"/></g>' % p["ink_soft"])
-    return svg(347, 475, swoosh + '<g transform="translate(22 50) rotate(-6)">%s</g>' % g, defs)
+    return placed_tool(mallet, p, (347, 475), "translate(22 50) rotate(-6)", swoosh)
 
 
-def scalpel_shape(p, prefix):
+def scalpel_shape(p):
     """A scalpel in its own frame: blade tip at the origin, body along +x, 520 units long."""
-    defs = [linear(prefix + "blade", [(0, p["blade_light"]), (0.5, p["blade"]), (1, p["blade_dark"])]),
-            linear(prefix + "handle", [(0, p["steel_light"]), (0.45, p["steel"]), (1, p["steel_dark"])])]
+    defs = [linear("blade", [(0, p["blade_light"]), (0.5, p["blade"]), (1, p["blade_dark"])]),
+            linear("handle", [(0, p["steel_light"]), (0.45, p["steel"]), (1, p["steel_dark"])])]
     g = []
     g.append('<path d="M 150 -11 L 176 -12 L 510 -14 Q 520 -14 520 -4 L 520 4 Q 520 14 510 14 L 176 12 L 150 11 Z" '
-             'fill="url(#%shandle)" stroke="%s" stroke-width="1.6" stroke-linejoin="round"/>'
-             % (prefix, p["steel_dark"]))
+             'fill="url(#handle)" stroke="%s" stroke-width="1.6" stroke-linejoin="round"/>'
+             % p["steel_dark"])
     for x in range(330, 500, 9):
         g.append('<path d="M %d -12 L %d 12" stroke="%s" stroke-width="1.5" opacity="0.55"/>'
                  % (x, x + 7, p["steel_dark"]))
     g.append('<path d="M 176 -6 H 300" stroke="#FFFFFF" stroke-width="3" stroke-linecap="round" opacity="0.6"/>')
     g.append('<path d="M 0 0 L 150 -11 L 162 -11 L 162 11 L 150 11 C 118 20 60 22 24 10 Q 8 5 0 0 Z" '
-             'fill="url(#%sblade)" stroke="%s" stroke-width="1.4" stroke-linejoin="round"/>'
-             % (prefix, p["blade_dark"]))
+             'fill="url(#blade)" stroke="%s" stroke-width="1.4" stroke-linejoin="round"/>'
+             % (p["blade_dark"]))
     g.append('<path d="M 2 0.8 Q 10 5 26 9 C 60 19 116 17 148 9" fill="none" stroke="#FFFFFF" stroke-width="2" '
              'opacity="0.85"/>')
     g.append('<rect x="120" y="-4" width="30" height="7" rx="3.5" fill="%s" opacity="0.7"/>' % p["blade_dark"])
@@ -476,14 +479,13 @@ def scalpel_shape(p, prefix):
 
 
 def scalpel(p):
-    defs, g = scalpel_shape(p, "r")
-    return svg(77, 405, '<g transform="translate(38.5 8) rotate(90) scale(0.745)">%s</g>' % g, defs)
+    return placed_tool(scalpel_shape, p, (77, 405), "translate(38.5 8) rotate(90) scale(0.745)")
 
 
 def scalpel_active(p):
-    defs, g = scalpel_shape(p, "a")
+    # Blade tip in the bottom-left corner, the body along the box's diagonal.
     angle = math.degrees(math.atan2(-387.0, 400.0))
-    return svg(400, 387, '<g transform="translate(0 387) rotate(%.3f) scale(1.0)">%s</g>' % (angle, g), defs)
+    return placed_tool(scalpel_shape, p, (400, 387), "translate(0 387) rotate(%.3f)" % angle)
 
 
 # ---------------------------------------------------------------- icons and buttons
