@@ -132,6 +132,26 @@ TEST (HostedVexmora, EveryRateAndBlockSizeGivesCleanOutputAlsoForShorterBlocks)
         }
 }
 
+TEST (HostedVexmora, BypassPassesTheInputThroughUntouched)
+{
+    const auto instance = hosted::loadInstance();
+    ASSERT_NE (instance, nullptr);
+    setAllParameters (*instance, 1.0f);
+    instance->getBypassParameter()->setValueNotifyingHost (1.0f);
+
+    instance->prepareToPlay (48000.0, 512);
+    BlockRunner runner (*instance, 48000.0, 512, 2);
+
+    for (int block = 0; block < 20; ++block)
+    {
+        runner.process (512);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ (runner.buffer.getSample (channel, i), runner.input.getSample (channel, i)) << "block " << block;
+    }
+}
+
 TEST (HostedVexmora, MonoLayoutProcessesCleanly)
 {
     const auto instance = hosted::loadInstance();
