@@ -2,6 +2,7 @@
 the look at both sizes, with what it leaves on disk checked afterwards."""
 
 import os
+import time
 import unittest
 
 from juce_state import damage_marks, parameter_values, read_processor_state, selection_path, settings_path
@@ -22,6 +23,17 @@ IDLE_POINTER = (760, 800)
 def differing_pixels(first, second):
     """How many RGB pixels differ between two captures of the same size."""
     return sum(1 for i in range(0, min(len(first), len(second)), 3) if first[i:i + 3] != second[i:i + 3])
+
+
+def capture_when(app, accept, timeout=5.0):
+    """Captures the editor until a capture satisfies accept (a loaded machine may paint late),
+    and returns the last capture."""
+    deadline = time.monotonic() + timeout
+    while True:
+        pixels = app.session.pixels(app.editor_area())
+        if accept(pixels) or time.monotonic() > deadline:
+            return pixels
+        time.sleep(0.2)
 
 
 class StandaloneEndToEnd(StandaloneTestCase):
@@ -77,9 +89,10 @@ class StandaloneEndToEnd(StandaloneTestCase):
             app.click(*self.menu_item_point(app, chosen_index))
             app.click(*SETTINGS_ICON)
             app.park_pointer()
-            applied = session.pixels(app.editor_area())
+            a_fifth = len(before) // 3 // 5
+            applied = capture_when(app, lambda pixels: differing_pixels(before, pixels) > a_fifth)
             app.capture_editor(self.screenshot_path("skin-second-applied"))
-            self.assertGreater(differing_pixels(before, applied), len(applied) // 3 // 5,
+            self.assertGreater(differing_pixels(before, applied), a_fifth,
                                "the editor looks the same after choosing " + chosen_name)
             self.assertEqual(app.close(), 0)
 
@@ -92,9 +105,10 @@ class StandaloneEndToEnd(StandaloneTestCase):
         with XSession() as session:
             app = self.start(session)
             app.park_pointer()
-            reopened = session.pixels(app.editor_area())
+            a_hundredth = len(applied) // 3 // 100
+            reopened = capture_when(app, lambda pixels: differing_pixels(applied, pixels) < a_hundredth)
             app.capture_editor(self.screenshot_path("skin-second-reopened"))
-            self.assertLess(differing_pixels(applied, reopened), len(applied) // 3 // 100)
+            self.assertLess(differing_pixels(applied, reopened), a_hundredth)
             self.assertEqual(app.close(), 0)
         self.assertEqual(read_processor_state(self.home).get("activeSkin"), chosen_name)
 
@@ -129,9 +143,10 @@ class StandaloneEndToEnd(StandaloneTestCase):
             for point in points:
                 app.click(*point)
             app.move_to(*IDLE_POINTER)
-            struck = session.pixels(app.editor_area())
+            holes = 400
+            struck = capture_when(app, lambda pixels: differing_pixels(idle, pixels) > holes)
             app.capture_editor(self.screenshot_path("default-size-after-hammer"))
-            self.assertGreater(differing_pixels(idle, struck), 400, "the blows left no visible holes")
+            self.assertGreater(differing_pixels(idle, struck), holes, "the blows left no visible holes")
 
             self.click_and_capture(app, HELP_ICON, "default-size-help")
             self.assertGreater(differing_pixels(struck, session.pixels(app.editor_area())), 2000,
