@@ -142,4 +142,14 @@ TEST_F (HostedVexmoraEditor, FindsTheDefaultSkinInsideTheBundleAndKeepsItInTheSt
     EXPECT_EQ (after->getStringAttribute ("activeSkin"), "default");
     EXPECT_TRUE (hosted::bundle().getChildFile ("files/skins/default/background.png").existsAsFile());
     EXPECT_FALSE (folders.root.getChildFile (".config/Vexmora/skins").exists());
+
+    // The property travels with the host's project into another instance.
+    juce::MemoryBlock project;
+    instance->getStateInformation (project);
+    const auto restored = hosted::loadInstance();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (project.getData(), (int) project.getSize());
+    const auto restoredState = hosted::pluginStateOf (*restored);
+    ASSERT_NE (restoredState, nullptr);
+    EXPECT_EQ (restoredState->getStringAttribute ("activeSkin"), "default");
 }
