@@ -17,8 +17,9 @@ const juce::Identifier radiusProperty { "radius" };
 const juce::Identifier strengthProperty { "strength" };
 const juce::Identifier seedProperty { "seed" };
 
-// An outline never lies further out than 0.89 of the effective radius; this bound is a little wider.
+// An outline lies between 0.75 and 0.89 of the effective radius from the centre; these bounds are a little wider.
 constexpr float outlineBound = 0.9f;
+constexpr float outlineCore = 0.749f;
 
 /** First and last pixel, inside 0..size-1, of the square reaching `reach` around `centre`.
     False when the square misses the image or the numbers are not finite enough to place it. */
@@ -175,6 +176,19 @@ void carveMarkIntoField (std::vector<float>& field, int width, int height, const
     }
 }
 
+bool carveIntoCurrentField (std::vector<float>& field, bool fieldIsCurrent, int width, int height,
+                            const std::vector<DamageMark>& marks, const std::vector<size_t>& markIndices)
+{
+    if (! fieldIsCurrent || width <= 0 || height <= 0 || field.size() != (size_t) width * (size_t) height)
+        return false;
+
+    for (const auto index : markIndices)
+        if (index < marks.size())
+            carveMarkIntoField (field, width, height, marks[index]);
+
+    return true;
+}
+
 void buildZoneField (std::vector<float>& field, int width, int height, const std::vector<DamageMark>& marks, int zone)
 {
     field.assign ((size_t) juce::jmax (0, width) * (size_t) juce::jmax (0, height), unreachedFieldValue);
@@ -206,49 +220,85 @@ float coveredFraction (const std::vector<juce::Point<int>>& zonePixels, const st
     if (zonePixels.empty() || width <= 0 || height <= 0)
         return 0.0f;
 
-    // Only the zone's pixels need deciding; everything else starts out as settled.
+    // Only the zone's pixels need deciding, so the work stays inside the zone's bounding box.
+    const auto inImage = [&] (juce::Point<int> p) { return juce::isPositiveAndBelow (p.x, width) && juce::isPositiveAndBelow (p.y, height); };
+    int left = width, top = height, right = -1, bottom = -1;
+
+    for (const auto& pixel : zonePixels)
+    {
+        if (inImage (pixel))
+        {
+            left = std::min (left, pixel.x);
+            right = std::max (right, pixel.x);
+            top = std::min (top, pixel.y);
+            bottom = std::max (bottom, pixel.y);
+        }
+    }
+
+    if (right < 0)
+        return 0.0f;
+
+    const auto boxWidth = (size_t) (right - left + 1);
+    const auto boxIndex = [&] (int x, int y) { return (size_t) (x - left) + (size_t) (y - top) * boxWidth; };
+
     enum : uint8_t { open, covered, outsideZone };
-    std::vector<uint8_t> pixelState ((size_t) width * (size_t) height, outsideZone);
+    std::vector<uint8_t> pixelState (boxWidth * (size_t) (bottom - top + 1), outsideZone);
     size_t stillOpen = 0;
 
     for (const auto& pixel : zonePixels)
     {
-        if (! juce::isPositiveAndBelow (pixel.x, width) || ! juce::isPositiveAndBelow (pixel.y, height))
-            continue;
-
-        auto& state = pixelState[(size_t) pixel.x + (size_t) pixel.y * (size_t) width];
-        if (state == outsideZone)
+        if (inImage (pixel) && pixelState[boxIndex (pixel.x, pixel.y)] == outsideZone)
         {
-            state = open;
+            pixelState[boxIndex (pixel.x, pixel.y)] = open;
             ++stillOpen;
         }
     }
 
-    for (const auto& mark : marks)
+    // First every mark's core, which needs no trigonometry, then the rims of what is still open.
+    for (const auto coresOnly : { true, false })
     {
-        MarkSquare square;
-        if (stillOpen == 0 || ! markSquare (mark, width, height, square))
-            continue;
-
-        const auto widestOutline = outlineBound * square.reach;
-
-        for (int py = square.firstRow; py <= square.lastRow; ++py)
+        for (const auto& mark : marks)
         {
-            auto* row = pixelState.data() + (size_t) py * (size_t) width;
-            const auto dy = (float) py - mark.y;
+            MarkSquare square;
+            if (stillOpen == 0 || ! markSquare (mark, width, height, square))
+                continue;
 
-            for (int px = square.firstColumn; px <= square.lastColumn; ++px)
+            const auto firstColumn = std::max (square.firstColumn, left), lastColumn = std::min (square.lastColumn, right);
+            const auto firstRow = std::max (square.firstRow, top), lastRow = std::min (square.lastRow, bottom);
+
+            // Squared distances in double cannot overflow; the bounds keep a margin far above the
+            // rounding, so near the rim the outline test itself decides.
+            const auto widestOutline = outlineBound * square.reach;
+            const auto surelyInsideSquared = juce::square ((double) (outlineCore * square.reach));
+            const auto beyondOutlineSquared = juce::square ((double) widestOutline) * 1.0001;
+
+            for (int py = firstRow; py <= lastRow; ++py)
             {
-                if (row[px] != open)
-                    continue;
+                const auto dy = (float) py - mark.y;
+                const auto dySquared = juce::square ((double) dy);
 
-                const auto dx = (float) px - mark.x;
-                const auto distance = std::hypot (dx, dy);
-
-                if (distance <= widestOutline
-                    && holeOutline (square.reach, std::atan2 (dy, dx), mark.seed) - distance >= 0.0f)
+                for (int px = firstColumn; px <= lastColumn; ++px)
                 {
-                    row[px] = covered;
+                    auto& state = pixelState[boxIndex (px, py)];
+                    if (state != open)
+                        continue;
+
+                    const auto dx = (float) px - mark.x;
+                    const auto distanceSquared = juce::square ((double) dx) + dySquared;
+                    const auto inCore = distanceSquared <= surelyInsideSquared;
+
+                    if (coresOnly ? ! inCore : distanceSquared > beyondOutlineSquared)
+                        continue;
+
+                    if (! inCore)
+                    {
+                        const auto distance = std::hypot (dx, dy);
+                        if (! (distance <= widestOutline
+                               && holeOutline (square.reach, std::atan2 (dy, dx), mark.seed) - distance >= 0.0f))
+                            continue;
+                    }
+
+                    state = covered;
                     --stillOpen;
                 }
             }
@@ -258,8 +308,7 @@ float coveredFraction (const std::vector<juce::Point<int>>& zonePixels, const st
     size_t coveredCount = 0;
 
     for (const auto& pixel : zonePixels)
-        if (juce::isPositiveAndBelow (pixel.x, width) && juce::isPositiveAndBelow (pixel.y, height)
-            && pixelState[(size_t) pixel.x + (size_t) pixel.y * (size_t) width] == covered)
+        if (inImage (pixel) && pixelState[boxIndex (pixel.x, pixel.y)] == covered)
             ++coveredCount;
 
     return (float) coveredCount / (float) zonePixels.size();

@@ -39,6 +39,11 @@ float holeOutline (float effectiveRadius, float angle, int32_t seed);
     mark's outline, when that is smaller. Marks without a positive effective radius leave it alone. */
 void carveMarkIntoField (std::vector<float>& field, int width, int height, const DamageMark& mark);
 
+/** Carves the listed marks into a field that is current and of the image's size, and says so; any other
+    field is left untouched (it needs a rebuild). */
+bool carveIntoCurrentField (std::vector<float>& field, bool fieldIsCurrent, int width, int height,
+                            const std::vector<DamageMark>& marks, const std::vector<size_t>& markIndices);
+
 /** Refills the field (width · height values) from the live marks of one zone. */
 void buildZoneField (std::vector<float>& field, int width, int height, const std::vector<DamageMark>& marks, int zone);
 

@@ -1,5 +1,6 @@
 #include "canvas/PluginEditor.h"
 
+#include "canvas/DamageModel.h"
 #include "canvas/ToolRules.h"
 
 using vexmora::tools::PressTarget;
@@ -23,6 +24,9 @@ void VexmoraAudioProcessorEditor::applyTool (juce::Point<float> editorPoint, boo
     if (! hit.has_value())
         return;
 
+    const auto zone = (size_t) hit->zone;
+    auto fieldCanTakeChange = false;
+
     if (heal)
     {
         vexmora::tools::healZone (marks, hit->zone);
@@ -33,17 +37,27 @@ void VexmoraAudioProcessorEditor::applyTool (juce::Point<float> editorPoint, boo
             return;
 
         const auto lastCut = hasLastCutPoint ? std::optional<juce::Point<float>> (lastCutPoint) : std::nullopt;
-        vexmora::tools::damageWithTool (marks, toolKind, hit->zone, hit->pixel, lastCut, brainImage);
+        const auto change = vexmora::tools::damageWithTool (marks, toolKind, hit->zone, hit->pixel, lastCut, brainImage);
 
         if (toolKind == ToolKind::scalpel)
         {
             lastCutPoint = hit->pixel;
             hasLastCutPoint = true;
         }
+
+        // Marks that only gained ground go straight into an up-to-date field: the rebuild's result
+        // at the cost of the touched marks instead of every mark of the zone.
+        fieldCanTakeChange = change.onlyGrew
+                          && vexmora::carveIntoCurrentField (zoneFields[zone], ! zoneFieldStale[zone], brainImage.getWidth(),
+                                                             brainImage.getHeight(), marks, change.touchedMarks);
     }
 
-    zoneFieldStale[(size_t) hit->zone] = true;
-    anyZoneFieldStale = true;
+    if (! fieldCanTakeChange)
+    {
+        zoneFieldStale[zone] = true;
+        anyZoneFieldStale = true;
+    }
+
     updateZoneDamage (hit->zone);
     syncMarksToState();
     cacheDirty = true;

@@ -33,6 +33,13 @@ float distanceBetween (const DamageMark& mark, juce::Point<float> point)
     return std::hypot (mark.x - point.x, mark.y - point.y);
 }
 
+/** Appends a mark and reports it as the step's only change. */
+DamageChange appendedMark (std::vector<DamageMark>& marks, int zone, juce::Point<float> centre, float radius)
+{
+    appendMark (marks, zone, centre, radius);
+    return { { marks.size() - 1 }, true };
+}
+
 bool hasLiveCutNear (const std::vector<DamageMark>& marks, int zone, juce::Point<float> point)
 {
     return std::any_of (marks.rbegin(), marks.rend(), [&] (const DamageMark& mark)
@@ -77,17 +84,23 @@ std::optional<size_t> findHoleToGrow (const std::vector<DamageMark>& marks, int 
     return std::nullopt;
 }
 
-void strikeWithHammer (std::vector<DamageMark>& marks, int zone, juce::Point<float> point)
+DamageChange strikeWithHammer (std::vector<DamageMark>& marks, int zone, juce::Point<float> point)
 {
     if (const auto index = findHoleToGrow (marks, zone, point))
     {
         auto& hole = marks[*index];
+        const auto before = hole;
         hole.radius = std::min (std::max (distanceBetween (hole, point) + hammerGrowthMargin, hole.radius), hammerLargestRadius);
         hole.strength = std::max (hole.strength, 1.0f);
-        return;
+
+        if (hole.radius == before.radius && hole.strength == before.strength)
+            return { {}, true };
+
+        // A hole read from a state may be larger than a blow can make it; then it shrinks.
+        return { { *index }, hole.strength * hole.radius >= before.strength * before.radius };
     }
 
-    appendMark (marks, zone, point, hammerHoleRadius);
+    return appendedMark (marks, zone, point, hammerHoleRadius);
 }
 
 std::vector<juce::Point<float>> scalpelStepPoints (juce::Point<float> lastCut, juce::Point<float> point)
@@ -105,29 +118,35 @@ std::vector<juce::Point<float>> scalpelStepPoints (juce::Point<float> lastCut, j
     return points;
 }
 
-void cutWithScalpel (std::vector<DamageMark>& marks, int zone, std::optional<juce::Point<float>> lastCut,
-                     juce::Point<float> point, const juce::Image& brainImage)
+DamageChange cutWithScalpel (std::vector<DamageMark>& marks, int zone, std::optional<juce::Point<float>> lastCut,
+                             juce::Point<float> point, const juce::Image& brainImage)
 {
     if (! lastCut.has_value())
-    {
-        appendMark (marks, zone, point, scalpelCutRadius);
-        return;
-    }
+        return appendedMark (marks, zone, point, scalpelCutRadius);
+
+    DamageChange change;
 
     for (const auto step : scalpelStepPoints (*lastCut, point))
+    {
         if (isOpaquePixel (brainImage, step) && ! hasLiveCutNear (marks, zone, step))
+        {
             appendMark (marks, zone, step, scalpelCutRadius);
+            change.touchedMarks.push_back (marks.size() - 1);
+        }
+    }
+
+    return change;
 }
 
-void damageWithTool (std::vector<DamageMark>& marks, ToolKind tool, int zone, juce::Point<float> point,
-                     std::optional<juce::Point<float>> lastCut, const juce::Image& brainImage)
+DamageChange damageWithTool (std::vector<DamageMark>& marks, ToolKind tool, int zone, juce::Point<float> point,
+                             std::optional<juce::Point<float>> lastCut, const juce::Image& brainImage)
 {
     switch (tool)
     {
-        case ToolKind::hammer:  strikeWithHammer (marks, zone, point); break;
-        case ToolKind::scalpel: cutWithScalpel (marks, zone, lastCut, point, brainImage); break;
+        case ToolKind::hammer:  return strikeWithHammer (marks, zone, point);
+        case ToolKind::scalpel: return cutWithScalpel (marks, zone, lastCut, point, brainImage);
         case ToolKind::none:
-        default:                appendMark (marks, zone, point, plainHoleRadius); break;
+        default:                return appendedMark (marks, zone, point, plainHoleRadius);
     }
 }
 

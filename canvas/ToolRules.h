@@ -35,6 +35,14 @@ struct BrainHit
 /** The hit for a design point inside the brain's rectangle (of an image width x height), else nothing. */
 std::optional<BrainHit> brainHitAt (juce::Point<float> designPoint, int brainWidth, int brainHeight);
 
+/** The marks one damage step touched, and whether each of them only gained ground (a new mark, or a
+    hole whose reach grew), so that carving them into an up-to-date field gives the rebuilt field. */
+struct DamageChange
+{
+    std::vector<size_t> touchedMarks;
+    bool onlyGrew = true;
+};
+
 /** Seed of a mark appended when `marksBefore` marks exist; wraps around like 32-bit arithmetic. */
 int32_t newMarkSeed (int zone, size_t marksBefore);
 
@@ -45,7 +53,7 @@ void appendMark (std::vector<DamageMark>& marks, int zone, juce::Point<float> ce
 std::optional<size_t> findHoleToGrow (const std::vector<DamageMark>& marks, int zone, juce::Point<float> point);
 
 /** A hammer blow: grows the nearby hole of the zone, or punches a new one. */
-void strikeWithHammer (std::vector<DamageMark>& marks, int zone, juce::Point<float> point);
+DamageChange strikeWithHammer (std::vector<DamageMark>& marks, int zone, juce::Point<float> point);
 
 /** The scalpel's step points from the last cut towards the pointer: one per 4 pixels, at least one,
     the last one on the pointer. */
@@ -53,12 +61,12 @@ std::vector<juce::Point<float>> scalpelStepPoints (juce::Point<float> lastCut, j
 
 /** A scalpel event: the first of a press always cuts; later ones cut along the way from the last
     cut, on brain pixels only and never within 4 pixels of a live cut of the zone. */
-void cutWithScalpel (std::vector<DamageMark>& marks, int zone, std::optional<juce::Point<float>> lastCut,
-                     juce::Point<float> point, const juce::Image& brainImage);
+DamageChange cutWithScalpel (std::vector<DamageMark>& marks, int zone, std::optional<juce::Point<float>> lastCut,
+                             juce::Point<float> point, const juce::Image& brainImage);
 
 /** One damage step of the tool at a brain point (already known to lie on the brain). */
-void damageWithTool (std::vector<DamageMark>& marks, ToolKind tool, int zone, juce::Point<float> point,
-                     std::optional<juce::Point<float>> lastCut, const juce::Image& brainImage);
+DamageChange damageWithTool (std::vector<DamageMark>& marks, ToolKind tool, int zone, juce::Point<float> point,
+                             std::optional<juce::Point<float>> lastCut, const juce::Image& brainImage);
 
 /** Weakens the zone's marks by one step and drops every mark left without strength, in order. */
 void healZone (std::vector<DamageMark>& marks, int zone);

@@ -288,3 +288,53 @@ TEST_F (ToolsEditor, PointerMovesTrackTheZoneUnderIt)
     EXPECT_EQ (editor->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NoCursor));
     EXPECT_EQ (editor->hoverZone, -1);
 }
+
+TEST_F (ToolsEditor, EveryApplicationLeavesTheFieldARebuildWouldGive)
+{
+    const auto centre = zoneMiddle (3);
+    const auto nudge = [&] (float dx, float dy) { return editorPointOf (centre + juce::Point<float> (dx, dy)); };
+
+    struct Step { ToolKind tool; juce::Point<float> press; std::optional<juce::Point<float>> dragTo; bool right; };
+    const Step steps[] = {
+        { ToolKind::hammer, nudge (0.0f, 0.0f), std::nullopt, false },
+        { ToolKind::hammer, nudge (25.0f, 5.0f), std::nullopt, false },
+        { ToolKind::hammer, nudge (0.0f, 0.0f), std::nullopt, false },
+        { ToolKind::scalpel, nudge (-60.0f, 30.0f), nudge (20.0f, 40.0f), false },
+        { ToolKind::none, nudge (50.0f, -20.0f), std::nullopt, false },
+        { ToolKind::none, nudge (50.0f, -20.0f), std::nullopt, true },
+        { ToolKind::hammer, nudge (-10.0f, 10.0f), std::nullopt, false },
+    };
+
+    const auto checkField = [&] (const char* when, size_t step)
+    {
+        std::vector<float> rebuilt;
+        vexmora::buildZoneField (rebuilt, 480, 400, editor->marks, 3);
+        ASSERT_EQ (editor->zoneFields[3].size(), rebuilt.size()) << when << " " << step;
+        EXPECT_TRUE (editor->zoneFields[3] == rebuilt) << when << " " << step;
+        EXPECT_FALSE (editor->zoneFieldStale[3]);
+    };
+
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        editor->toolKind = steps[i].tool;
+        pressAt (steps[i].press, steps[i].right);
+        checkField ("press", i);
+
+        if (steps[i].dragTo.has_value())
+        {
+            dragTo (*steps[i].dragTo);
+            checkField ("drag", i);
+        }
+
+        release();
+    }
+
+    // A hole read from a state larger than a blow can make it shrinks when struck.
+    editor->marks.push_back ({ 3, centre.x + 30.0f, centre.y, 200.0f, 1.0f, 9 });
+    editor->zoneFieldStale[3] = true;
+    editor->updateZoneDamage (3);
+    editor->toolKind = ToolKind::hammer;
+    pressAt (nudge (30.0f, 0.0f));
+    EXPECT_EQ (editor->marks.back().radius, 96.0f);
+    checkField ("shrinking blow", 0);
+}

@@ -48,7 +48,10 @@ TEST (ToolsRules, HammerGrowsTheNearestLiveHoleOfItsZoneOrPunchesANewOne)
     for (const auto& c : cases)
     {
         std::vector<DamageMark> marks { c.existing };
-        strikeWithHammer (marks, 1, c.press);
+        const auto change = strikeWithHammer (marks, 1, c.press);
+        const auto unchanged = c.markCount == 1 && marks[0].radius == c.existing.radius && marks[0].strength == c.existing.strength;
+        EXPECT_EQ (change.touchedMarks, unchanged ? std::vector<size_t>() : std::vector<size_t> { c.markCount - 1 }) << c.name;
+        EXPECT_TRUE (change.onlyGrew) << c.name;
 
         ASSERT_EQ (marks.size(), c.markCount) << c.name;
         EXPECT_NEAR (marks[0].radius, c.firstRadius, 1.0e-4f) << c.name;
@@ -64,6 +67,14 @@ TEST (ToolsRules, HammerGrowsTheNearestLiveHoleOfItsZoneOrPunchesANewOne)
             EXPECT_EQ (juce::Point<float> (marks[1].x, marks[1].y), c.press) << c.name;
         }
     }
+}
+
+TEST (ToolsRules, HammerReportsAShrinkingHole)
+{
+    std::vector<DamageMark> marks { hole (1, 100.0f, 100.0f, 150.0f, 0.5f), hole (2, 100.0f, 100.0f, 120.0f, 1.0f) };
+    EXPECT_TRUE (strikeWithHammer (marks, 1, { 110.0f, 100.0f }).onlyGrew) << "reach 75 grows to 96";
+    EXPECT_FALSE (strikeWithHammer (marks, 2, { 110.0f, 100.0f }).onlyGrew) << "reach 120 shrinks to 96";
+    EXPECT_EQ (marks[1].radius, 96.0f);
 }
 
 TEST (ToolsRules, HammerSearchesFromTheNewestHole)
@@ -132,8 +143,9 @@ TEST (ToolsRules, ScalpelCutsAlongTheDragOnBrainPixelsAwayFromLiveCuts)
     EXPECT_EQ (marks[1].radius, 6.0f);
 
     marks.clear();
-    cutWithScalpel (marks, 2, juce::Point<float> (50.0f, 20.0f), { 90.0f, 20.0f }, brain);
+    const auto change = cutWithScalpel (marks, 2, juce::Point<float> (50.0f, 20.0f), { 90.0f, 20.0f }, brain);
     ASSERT_EQ (marks.size(), 10u);
+    EXPECT_EQ (change.touchedMarks, (std::vector<size_t> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
     for (size_t i = 0; i < marks.size(); ++i)
     {
         EXPECT_FLOAT_EQ (marks[i].x, 54.0f + 4.0f * (float) i);
