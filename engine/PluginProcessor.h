@@ -54,6 +54,7 @@ private:
         int first = 0;
         int second = 0;
         float fraction = 0.0f;
+        float fadeGain = 1.0f;
     };
 
     vexmora::engine::ChainParameters readParameters() const;

@@ -12,11 +12,10 @@ inline float roundHalfAwayFromZero (float value) noexcept
     if (! (std::fabs (value) < 8388608.0f))
         return value;
 
-    auto whole = (float) (int) value;
-    if (std::fabs (value - whole) >= 0.5f)
-        whole += std::copysign (1.0f, value);
-
-    return std::copysign (whole, value);
+    // Branch-free: the half-way test is a coin toss for audio, which a branch would mispredict.
+    const auto whole = (float) (int) value;
+    const auto awayFromZero = std::fabs (value - whole) >= 0.5f ? 1.0f : 0.0f;
+    return std::copysign (std::fabs (whole) + awayFromZero, value);
 }
 
 /** round (levels * v) / levels. When levels is a power of two its reciprocal is exact and the

@@ -202,13 +202,22 @@ forcedinline VexmoraAudioProcessor::RepeatReadPoint VexmoraAudioProcessor::repea
         repeatActive = true;
     }
 
-    const auto repeatLength = repeatBuffer.getNumSamples();
     RepeatReadPoint readPoint;
-    readPoint.first = (int) repeatReadPos + repeatStart;
-    if (readPoint.first >= repeatLength)
-        readPoint.first %= repeatLength;
-    readPoint.second = wrapBelow (readPoint.first + 1, repeatLength);
-    readPoint.fraction = repeatReadPos - std::floor (repeatReadPos);
+
+    // The read point only matters while a slice plays. The position is never negative, so its
+    // truncation is its floor.
+    if (repeatActive)
+    {
+        const auto repeatLength = repeatBuffer.getNumSamples();
+        const auto wholePosition = (int) repeatReadPos;
+        readPoint.first = wholePosition + repeatStart;
+        if (readPoint.first >= repeatLength)
+            readPoint.first %= repeatLength;
+        readPoint.second = wrapBelow (readPoint.first + 1, repeatLength);
+        readPoint.fraction = repeatReadPos - (float) wholePosition;
+    }
+
+    readPoint.fadeGain = fadeLength > 0 ? 1.0f - (float) fadeRemaining / (float) fadeLength : 1.0f;
     return readPoint;
 }
 
@@ -222,7 +231,7 @@ forcedinline float VexmoraAudioProcessor::repeatOutput (int channel, float preRe
         rep = line[readPoint.first] + (line[readPoint.second] - line[readPoint.first]) * readPoint.fraction;
     }
 
-    const auto g = fadeLength > 0 ? 1.0f - (float) fadeRemaining / (float) fadeLength : 1.0f;
+    const auto g = readPoint.fadeGain;
     repeatLast[channel] = (1.0f - g) * repeatFadeFrom[channel] + g * rep;
     return (1.0f - repeatMix) * preRepeat + repeatLast[channel] * repeatMix;
 }
@@ -291,27 +300,36 @@ void VexmoraAudioProcessor::processSamples (juce::AudioBuffer<float>& buffer, in
             const auto repeatWrite = repeatWritePos;
             const auto vibratoWrite = vibratoWritePos;
 
-            for (int ch = 0; ch < numChannels; ++ch)
+            auto processChannels = [&] (auto channelCount)
             {
-                const auto x = io[ch][i];
-                const auto vib = vibratoLine[ch][wrapBelow (vibratoWrite + vibratoLength - modulation.delay[ch][k], vibratoLength)];
-                const auto echo = echoLine[ch][echoRead];
-                const auto sat = modulation.saturated[ch][k];
+                for (int ch = 0; ch < channelCount; ++ch)
+                {
+                    const auto x = io[ch][i];
+                    const auto vib = vibratoLine[ch][wrapBelow (vibratoWrite + vibratoLength - modulation.delay[ch][k], vibratoLength)];
+                    const auto echo = echoLine[ch][echoRead];
+                    const auto sat = modulation.saturated[ch][k];
 
-                const auto heardEcho = echoLevel * echo;
-                const auto preRepeat = (dryMix * x + emotionMix * sat) * undelayedMix + personalityMix * vib + heardEcho * 1.35f;
+                    const auto heardEcho = echoLevel * echo;
+                    const auto preRepeat = (dryMix * x + emotionMix * sat) * undelayedMix + personalityMix * vib + heardEcho * 1.35f;
 
-                const auto y = repeatOutput (ch, preRepeat, readPoint);
+                    const auto y = repeatOutput (ch, preRepeat, readPoint);
 
-                if (takeFreshSample)
-                    heldSample[ch] = quantise (y);
+                    if (takeFreshSample)
+                        heldSample[ch] = quantise (y);
 
-                const auto output = heldSample[ch];
-                echoLine[ch][echoWrite] = quantise (echoInputGain * x + heardEcho * 0.72f);
-                repeatLine[ch][repeatWrite] = preRepeat;
-                vibratoLine[ch][vibratoWrite] = x;
-                io[ch][i] = output;
-            }
+                    const auto output = heldSample[ch];
+                    echoLine[ch][echoWrite] = quantise (echoInputGain * x + heardEcho * 0.72f);
+                    repeatLine[ch][repeatWrite] = preRepeat;
+                    vibratoLine[ch][vibratoWrite] = x;
+                    io[ch][i] = output;
+                }
+            };
+
+            // A constant channel count lets the compiler unroll the channels.
+            if (numChannels == 2)
+                processChannels (std::integral_constant<int, 2>());
+            else
+                processChannels (std::integral_constant<int, 1>());
 
             repeatAfterChannels (settings);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ChainSettings.h"
 #include "engine/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -48,15 +49,7 @@ struct TestPlayHead : juce::AudioPlayHead
     bool playing = false;
 };
 
-struct Values
-{
-    float personality = 0.0f;
-    float emotion = 0.0f;
-    float comprehension = 0.0f;
-    float space = 0.0f;
-    float memory = 0.0f;
-    float time = 0.0f;
-};
+using Values = vexmora::engine::ChainParameters;
 
 inline void setValues (VexmoraAudioProcessor& processor, const Values& v)
 {
