@@ -1,6 +1,4 @@
-#include <gtest/gtest.h>
-
-#include "canvas/DamageModel.h"
+#include "tests/unit/EditorShellTestSupport.h"
 
 #include <cmath>
 #include <limits>
@@ -9,15 +7,6 @@ namespace
 {
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
-
-juce::Image ovalImage (int width, int height)
-{
-    juce::Image image (juce::Image::ARGB, width, height, true);
-    juce::Graphics g (image);
-    g.setColour (juce::Colours::pink);
-    g.fillEllipse (0.0f, 0.0f, (float) width, (float) height);
-    return image;
-}
 
 DamageMark mark (int zone, float x, float y, float radius, float strength = 1.0f, int seed = 0)
 {
@@ -50,7 +39,7 @@ TEST (DamageModelZones, ZoneAtCentresAndWavyBorders)
 
 TEST (DamageModelZones, ZonePixelsListEveryOpaquePixelOnceInReadingOrder)
 {
-    auto image = ovalImage (48, 40);
+    auto image = editortest::ovalBrain (48, 40);
     image.setPixelAt (24, 20, juce::Colours::transparentBlack);
     image.setPixelAt (0, 0, juce::Colour (0x01000000));
 
@@ -236,7 +225,7 @@ TEST (DamageModelMeasure, DestroyedFractionCountsZonePixelsInsideTheField)
 
 TEST (DamageModelMeasure, CoverageAgreesWithTheFieldOfTheSameMarks)
 {
-    const auto image = ovalImage (120, 100);
+    const auto image = editortest::ovalBrain (120, 100);
     const auto pixels = vexmora::buildZonePixels (image);
 
     const std::vector<std::vector<DamageMark>> markSets {
