@@ -547,3 +547,21 @@ TEST_F (PatientEditorTest, AUserPatientHidesTheShippedOneOfTheSameName)
     EXPECT_EQ (editor->marks[0].zone, 3);
     EXPECT_FALSE (userPresets().getChildFile ("OnlyShipped.vxp").exists());
 }
+
+TEST_F (PatientEditorTest, ShippedPatientsAreListedAndLoadBesideTheDefaultSkin)
+{
+    editor->loadSkin (juce::File (VEXMORA_SHIPPED_FILES_DIR).getChildFile ("skins/default"));
+    ASSERT_EQ (editor->skinName, "default");
+
+    juce::StringArray names;
+    editor->buildPresetMenu (names);
+    for (auto* shipped : { "Concussion", "Amnesia", "Cathedral", "Echo Chamber", "Lo-Fi Ward", "Drifting Mind" })
+        EXPECT_TRUE (names.contains (shipped)) << shipped;
+
+    editor->loadPreset ("Cathedral");
+    EXPECT_FALSE (editor->marks.empty());
+    EXPECT_FALSE (editor->cacheDirty);
+    EXPECT_EQ (editor->damagedBrainCache.getBounds(), editor->brainImage.getBounds());
+    EXPECT_GT (parameterValue (processor, 2), 0.5f);
+    EXPECT_EQ (editor->presetDisplayName, "Cathedral");
+}
