@@ -85,25 +85,28 @@ static void BM_SavePatientWith2000Marks (benchmark::State& state)
 }
 BENCHMARK (BM_SavePatientWith2000Marks)->Unit (benchmark::kMillisecond);
 
-static void BM_LoadPatientWith2000MarksRescaledAndFitted (benchmark::State& state)
+/** Saves the author's patient, then loads it again and again into the chosen editor. */
+static void loadPatientRepeatedly (benchmark::State& state, bool intoLargerBrain)
 {
     PatientBenchSetup setup;
     setup.author->savePreset ("Bench");
+    auto& target = intoLargerBrain ? *setup.reader : *setup.author;
 
     for (auto _ : state)
-        setup.reader->loadPreset ("Bench");
+        target.loadPreset ("Bench");
 
-    if (setup.reader->marks.size() != (size_t) markCount)
+    if (target.marks.size() != (size_t) markCount)
         state.SkipWithError ("the patient did not load");
+}
+
+static void BM_LoadPatientWith2000MarksRescaledAndFitted (benchmark::State& state)
+{
+    loadPatientRepeatedly (state, true);
 }
 BENCHMARK (BM_LoadPatientWith2000MarksRescaledAndFitted)->Unit (benchmark::kMillisecond);
 
 static void BM_LoadPatientWith2000MarksSameBrain (benchmark::State& state)
 {
-    PatientBenchSetup setup;
-    setup.author->savePreset ("Bench");
-
-    for (auto _ : state)
-        setup.author->loadPreset ("Bench");
+    loadPatientRepeatedly (state, false);
 }
 BENCHMARK (BM_LoadPatientWith2000MarksSameBrain)->Unit (benchmark::kMillisecond);
