@@ -1,0 +1,143 @@
+#include <benchmark/benchmark.h>
+
+#include "canvas/DamageModel.h"
+#include "canvas/PluginEditor.h"
+#include "canvas/ToolRules.h"
+#include "engine/Parameters.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+constexpr int brainWidth = 480;
+constexpr int brainHeight = 400;
+
+juce::Image ovalBrain()
+{
+    juce::Image image (juce::Image::ARGB, brainWidth, brainHeight, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::pink);
+    g.fillEllipse (0.0f, 0.0f, (float) brainWidth, (float) brainHeight);
+    return image;
+}
+
+/** An editor on its own processor, with HOME and the working directory pointed at a scratch folder. */
+struct BenchEditor
+{
+    BenchEditor()
+    {
+        scratch.createDirectory();
+        setenv ("HOME", scratch.getFullPathName().toRawUTF8(), 1);
+        scratch.setAsCurrentWorkingDirectory();
+
+        editor = std::make_unique<VexmoraAudioProcessorEditor> (processor);
+        editor->brainImage = ovalBrain();
+        editor->zonePixels = vexmora::buildZonePixels (editor->brainImage);
+        editor->invalidateDamageRender();
+    }
+
+    ~BenchEditor()
+    {
+        editor.reset();
+        scratch.deleteRecursively();
+    }
+
+    /** `count` marks of the zone at its pixels, spread evenly through the zone's pixel list. */
+    void addMarks (int zone, int count, float radius)
+    {
+        const auto& pixels = editor->zonePixels[(size_t) zone];
+        for (int i = 0; i < count; ++i)
+        {
+            const auto pixel = pixels[(size_t) i * pixels.size() / (size_t) count];
+            vexmora::tools::appendMark (editor->marks, zone, pixel.toFloat(), radius);
+        }
+    }
+
+    const juce::File scratch = juce::File::createTempFile ("vexmora-canvas-bench");
+    VexmoraAudioProcessor processor;
+    std::unique_ptr<VexmoraAudioProcessorEditor> editor;
+};
+
+/** Editor pixel position of a brain-image point at the editor's 800 x 450 size. */
+juce::Point<float> editorPointOf (juce::Point<float> brainPoint)
+{
+    const auto scale = 800.0f / 1536.0f;
+    return { (585.0f + brainPoint.x * 400.0f / (float) brainWidth) * scale,
+             (330.0f + brainPoint.y * 333.0f / (float) brainHeight) * scale };
+}
+} // namespace
+
+/** One blow among 300 holes of a zone whose field is current, as it is between blows. Arguments: the
+    holes' radius and the blow's distance left of the hole nearest the zone's centre; the blow grows
+    the newest hole in reach (20 pixels from a radius-42 hole: to 53.6; 60 from a radius-70 one: to 93.6). */
+static void hammerBlowInZoneWithThreeHundredMarks (benchmark::State& state)
+{
+    BenchEditor bench;
+    bench.addMarks (0, 300, (float) state.range (0));
+    bench.editor->toolKind = ToolKind::hammer;
+
+    juce::Point<float> centre;
+    for (const auto& pixel : bench.editor->zonePixels[0])
+        centre += pixel.toFloat() / (float) bench.editor->zonePixels[0].size();
+
+    const auto original = bench.editor->marks;
+    const auto nearest = std::min_element (original.begin(), original.end(), [&] (const DamageMark& a, const DamageMark& b)
+    {
+        return centre.getDistanceFrom ({ a.x, a.y }) < centre.getDistanceFrom ({ b.x, b.y });
+    });
+    const auto target = editorPointOf (juce::Point<float> (nearest->x - (float) state.range (1), nearest->y));
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        bench.editor->marks = original;
+        bench.editor->zoneFieldStale[0] = true;
+        bench.editor->updateZoneDamage (0);
+        state.ResumeTiming();
+
+        bench.editor->applyTool (target, false);
+        benchmark::DoNotOptimize (bench.editor->zoneFields[0].data());
+    }
+
+    state.counters["marks"] = (double) bench.editor->marks.size();
+}
+BENCHMARK (hammerBlowInZoneWithThreeHundredMarks)
+    ->Args ({ 6, 20 })->Args ({ 27, 20 })->Args ({ 42, 20 })->Args ({ 70, 60 })->Iterations (100)->Unit (benchmark::kMillisecond);
+
+/** The full rebuild a blow avoids when the zone's field is current: every mark of the zone carved anew. */
+static void zoneFieldRebuildWithThreeHundredMarks (benchmark::State& state)
+{
+    BenchEditor bench;
+    bench.addMarks (0, 300, (float) state.range (0));
+
+    for (auto _ : state)
+    {
+        bench.editor->zoneFieldStale[0] = true;
+        bench.editor->updateZoneDamage (0);
+        benchmark::DoNotOptimize (bench.editor->zoneFields[0].data());
+    }
+}
+BENCHMARK (zoneFieldRebuildWithThreeHundredMarks)->Arg (6)->Arg (27)->Arg (42)->Unit (benchmark::kMillisecond);
+
+static void fitSixZonesOfTwoHundredMarks (benchmark::State& state)
+{
+    BenchEditor bench;
+    for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+        bench.addMarks (zone, 200, (float) state.range (0));
+
+    const auto original = bench.editor->marks;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        bench.editor->marks = original;
+        for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+            bench.processor.valueTreeState.getParameter (vexmora::parameters::ids[(size_t) zone])
+                ->setValueNotifyingHost (0.15f * (float) (zone + 1));
+        state.ResumeTiming();
+
+        bench.editor->fitMarksToParameters();
+    }
+}
+BENCHMARK (fitSixZonesOfTwoHundredMarks)->Arg (6)->Arg (27)->Arg (42)->Unit (benchmark::kMillisecond);
