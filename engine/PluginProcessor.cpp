@@ -2,6 +2,7 @@
 
 #include "canvas/PluginEditor.h"
 #include "engine/Parameters.h"
+#include "engine/TextDecoding.h"
 
 namespace
 {
@@ -58,7 +59,7 @@ void VexmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VexmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = vexmora::parseStateBlobXml (data, sizeInBytes);
 
     if (xml != nullptr && xml->getTagName().equalsIgnoreCase (stateType.toString()))
         valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));

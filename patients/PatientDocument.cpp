@@ -1,5 +1,8 @@
 #include "patients/PatientDocument.h"
 
+#include "engine/TextDecoding.h"
+#include "skins/ImageDecoding.h"
+
 namespace vexmora
 {
 namespace
@@ -144,7 +147,7 @@ PatientDocument readPatientDocument (const juce::XmlElement& root)
 
 PatientDocument readPatientDocumentText (const juce::String& text)
 {
-    if (const auto root = juce::XmlDocument::parse (text))
+    if (const auto root = parseXmlText (text))
         return readPatientDocument (*root);
 
     return {};
@@ -155,10 +158,7 @@ PatientDocument readPatientDocumentFile (const juce::File& file)
     if (! file.existsAsFile())
         return {};
 
-    if (const auto root = juce::XmlDocument::parse (file))
-        return readPatientDocument (*root);
-
-    return {};
+    return readPatientDocumentText (loadTextFile (file));
 }
 
 juce::Image decodeBrainImage (const juce::String& base64Text)
@@ -167,6 +167,6 @@ juce::Image decodeBrainImage (const juce::String& base64Text)
     if (base64Text.isEmpty() || ! juce::Base64::convertFromBase64 (bytes, base64Text))
         return {};
 
-    return juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getDataSize());
+    return decodeImage (bytes.getData(), bytes.getDataSize());
 }
 } // namespace vexmora

@@ -1,11 +1,12 @@
 #include "skins/SkinAssets.h"
 
+#include "skins/ImageDecoding.h"
+
 namespace vexmora
 {
 juce::Image loadSkinImage (const juce::File& skinFolder, const juce::String& relativePath)
 {
-    const auto file = skinFolder.getChildFile (relativePath);
-    return file.existsAsFile() ? juce::ImageFileFormat::loadFrom (file) : juce::Image();
+    return decodeImageFile (skinFolder.getChildFile (relativePath));
 }
 
 void makeBlackSilhouette (juce::Image& image)

@@ -1,5 +1,7 @@
 #include "skins/SkinIni.h"
 
+#include "engine/TextDecoding.h"
+
 namespace vexmora
 {
 namespace
@@ -15,7 +17,7 @@ bool isKey (const juce::String& keyText, const juce::String& wantedKey)
 juce::String loadSkinIniText (const juce::File& skinFolder)
 {
     const auto iniFile = skinFolder.getChildFile ("skin.ini");
-    return iniFile.existsAsFile() ? iniFile.loadFileAsString() : juce::String();
+    return iniFile.existsAsFile() ? loadTextFile (iniFile) : juce::String();
 }
 
 juce::String readSkinStringFromText (const juce::String& iniText, const juce::String& key, const juce::String& fallback)

@@ -1,5 +1,7 @@
 #include "skins/SkinLocations.h"
 
+#include "engine/TextDecoding.h"
+
 namespace vexmora
 {
 namespace
@@ -126,7 +128,7 @@ juce::File getSelectionFile (const juce::File& applicationDataFolder)
 
 juce::String readSelection (const juce::File& applicationDataFolder)
 {
-    return getSelectionFile (applicationDataFolder).loadFileAsString().trim();
+    return loadTextFile (getSelectionFile (applicationDataFolder)).trim();
 }
 
 void writeSelection (const juce::File& applicationDataFolder, const juce::String& skinName)
