@@ -12,3 +12,5 @@ if(VEXMORA_SANITIZE_THREAD)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
 endif()
+
+include("${CMAKE_CURRENT_LIST_DIR}/Fuzzing.cmake")

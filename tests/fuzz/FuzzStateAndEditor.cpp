@@ -1,0 +1,30 @@
+// Host state blobs: restored, then shown in an editor for one timer tick, with the damaged brain drawn.
+#include "FuzzSupport.h"
+
+#include "canvas/PluginEditor.h"
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    fuzzing::prepareSandbox();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    VexmoraAudioProcessor processor;
+    processor.setStateInformation (data, (int) size);
+
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        if (auto* vexmoraEditor = dynamic_cast<VexmoraAudioProcessorEditor*> (editor.get()))
+        {
+            vexmoraEditor->timerCallback();
+            vexmoraEditor->rebuildDamagedBrainCache();
+        }
+    }
+
+    // What was accepted must save again.
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstddef>
+#include <cstdint>
+
+/** Shared set-up of the fuzz targets: a scratch HOME holding a small selected skin, and a
+    message manager for the editor. Everything here runs once, from LLVMFuzzerInitialize. */
+namespace fuzzing
+{
+/** Points HOME at a fresh temporary folder (made before JUCE reads HOME), installs a small skin in
+    its user skins folder, selects it, and starts JUCE's GUI side. */
+void prepareSandbox();
+
+/** The scratch folder made by prepareSandbox. */
+juce::File sandbox();
+
+/** Writes a skin folder with a plain background and a brain whose opaque pixels form an oval. */
+void writeSmallSkin (const juce::File& folder);
+
+/** Replaces a file's content with the given bytes, creating missing parent folders. */
+void writeBytes (const juce::File& file, const uint8_t* data, size_t size);
+} // namespace fuzzing

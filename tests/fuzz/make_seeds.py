@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Builds the starting corpora of the fuzz targets: hand-made state blobs and patient documents,
+plus every shipped skin.ini, brain and help image and patient file found under files/.
+
+usage: make_seeds.py <files folder> <output folder>"""
+import base64
+import pathlib
+import struct
+import sys
+import zlib
+
+
+def png(width, height, pixel):
+    """A small RGBA PNG whose pixel (x, y) is pixel(x, y) as four bytes."""
+    rows = b"".join(b"\0" + b"".join(pixel(x, y) for x in range(width)) for y in range(height))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+def oval(width, height):
+    def pixel(x, y):
+        inside = ((x + 0.5 - width / 2) / (width / 2)) ** 2 + ((y + 0.5 - height / 2) / (height / 2)) ** 2 <= 1
+        return bytes([224, 160, 160, 255]) if inside else bytes([0, 0, 0, 0])
+    return png(width, height, pixel)
+
+
+def blob(xml_text):
+    """The host state format: magic, stored length, the XML text and a zero byte."""
+    body = xml_text.encode("utf-8") + b"\0"
+    return b"VC2!" + struct.pack("<I", len(body)) + body
+
+
+PARAMS = "".join('<PARAM id="%s" value="%s"/>' % (pid, value) for pid, value in
+                 zip(["emotion", "memory", "space", "time", "comprehension", "personality"],
+                     ["0.0", "0.25", "0.5", "0.75", "1.0", "0.001"]))
+MARKS = ('<DamageMarks>'
+         '<Mark zone="0" x="30.5" y="40.0" radius="12.0" strength="1.0" seed="17"/>'
+         '<Mark zone="3" x="80.0" y="60.0" radius="4.5" strength="0.5" seed="-7"/>'
+         '<Mark zone="5" x="90.0" y="90.0" radius="30.0" strength="2.0" seed="123456"/>'
+         '</DamageMarks>')
+SIZED_MARKS = MARKS.replace("<DamageMarks>", '<DamageMarks brainWidth="120" brainHeight="100">')
+
+
+def state(attributes="", children=PARAMS + MARKS, tag="PARAMETERS"):
+    return '<?xml version="1.0" encoding="UTF-8"?>\r\n<%s%s>%s</%s>' % (tag, attributes, children, tag)
+
+
+def state_blobs():
+    yield "default", blob(state(children=PARAMS))
+    yield "marks", blob(state(' activeSkin="default" activePreset="Clinic/Smith"'))
+    yield "lower_case_root", blob(state(tag="parameters"))
+    yield "other_skin", blob(state(' activeSkin="nowhere"'))
+    yield "long_stored_length", blob(state())[:4] + struct.pack("<I", 1 << 30) + blob(state())[8:]
+
+
+def patient_documents():
+    picture = base64.b64encode(oval(120, 100)).decode("ascii")
+    yield "full", state(' activeSkin="default" activePreset="Default"',
+                        PARAMS + MARKS + SIZED_MARKS + '<BrainImage skin="default">%s</BrainImage>' % picture)
+    yield "rescaled", state(children=PARAMS + SIZED_MARKS.replace('"120"', '"240"').replace('"100"', '"50"'))
+    yield "no_size", state(children=MARKS)
+    yield "other_skin_image", state(children=SIZED_MARKS + '<BrainImage skin="other">%s</BrainImage>' % picture)
+
+
+def skin_inis():
+    yield "full", ("background = 0xff202020\r\nblood = black\r\npatient_file_text_color = #ff112233\r\n"
+                   "patient_file_title = Chart\r\nzone_1_name = Fear\r\nzone_6_name = Self\r\n")
+    yield "odd_lines", "=\nblood=\nblood = 1 = 2\nBACKGROUND=ff000000\n  zone_2_name   =   x  \n\xff\xfe"
+
+
+def image_pair(brain, help_icon):
+    return struct.pack("<H", len(brain)) + brain + help_icon
+
+
+def write(folder, name, data):
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(data if isinstance(data, bytes) else data.encode("utf-8", "surrogateescape"))
+
+
+def main():
+    shipped, out = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+
+    for name, data in state_blobs():
+        write(out / "FuzzStateAndEditor", name, data)
+    for name, data in patient_documents():
+        write(out / "FuzzPatientDocument", name, data)
+    for path in sorted(shipped.glob("presets/**/*.vxp")) + sorted(shipped.glob("skins/*/presets/**/*.vxp")):
+        write(out / "FuzzPatientDocument", "shipped_" + path.stem, path.read_bytes())
+        write(out / "FuzzStateAndEditor", "shipped_" + path.stem, blob(path.read_bytes().decode("utf-8", "replace")))
+
+    for name, text in skin_inis():
+        write(out / "FuzzSkinIni", name, text)
+    for path in sorted(shipped.glob("skins/*/skin.ini")):
+        write(out / "FuzzSkinIni", "shipped_" + path.parent.name, path.read_bytes())
+
+    small_icon = png(8, 8, lambda x, y: bytes([x * 30, y * 30, 90, 255 if (x + y) % 3 else 0]))
+    write(out / "FuzzSkinImages", "oval_and_icon", image_pair(oval(120, 100), small_icon))
+    write(out / "FuzzSkinImages", "one_pixel", image_pair(png(1, 1, lambda x, y: b"\xff\xff\xff\x01"), b""))
+    for folder in sorted(p for p in shipped.glob("skins/*") if (p / "brain.png").is_file()):
+        brain = (folder / "brain.png").read_bytes()
+        help_icon = (folder / "icons/help.png").read_bytes() if (folder / "icons/help.png").is_file() else b""
+        if len(brain) < 65536:
+            write(out / "FuzzSkinImages", "shipped_" + folder.name, image_pair(brain, help_icon))
+
+
+if __name__ == "__main__":
+    main()
