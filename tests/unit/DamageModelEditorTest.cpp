@@ -124,6 +124,9 @@ TEST_F (DamageModelEditor, MarksSurviveAHostRoundTripIncludingForeignZones)
     for (int zone = 1; zone < vexmora::zoneCount; ++zone)
         EXPECT_EQ (restored.valueTreeState.getParameter (vexmora::parameters::ids[(size_t) zone])->getValue(), 0.0f)
             << "zone 7 removes no pixels of zone " << zone;
+
+    // The editor is attached to restored, which goes before the fixture tears the editor down.
+    editor.reset();
 }
 
 TEST_F (DamageModelEditor, SyncKeepsOneMarksChildAtTheEndAndOtherContent)
