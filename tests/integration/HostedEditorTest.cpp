@@ -96,7 +96,7 @@ class HostedVexmoraEditor : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
             GTEST_SKIP() << "needs an X display";
 
         instance = hosted::loadInstance();
