@@ -219,7 +219,46 @@ juce::Image decodeJpeg (const juce::uint8* data, size_t size)
     return decoded ? imageFromRgbaRows (rgba, width, height, false) : juce::Image();
 }
 
-// The framework's own tests for its PNG and JPEG readers, so the same data goes to each codec.
+/** The size of the first image in GIF data, found by walking the blocks as the framework's GIF
+    reader does (screen descriptor, palette, extensions, image descriptor); false when none is found. */
+bool findFirstGifImageSize (const juce::uint8* data, size_t size, size_t& width, size_t& height)
+{
+    size_t position = 13;
+    if (size < position)
+        return false;
+
+    if ((data[10] & 0x80) != 0)
+        position += 3u * (2u << (data[10] & 7));
+
+    while (position < size)
+    {
+        const auto block = data[position++];
+
+        if (block == ';')
+            return false;
+
+        if (block == '!')
+        {
+            ++position; // the extension's label, then its sub-blocks up to an empty one
+            while (position < size && data[position] != 0)
+                position += 1u + data[position];
+            ++position;
+        }
+        else if (block == ',')
+        {
+            if (size - position < 9)
+                return false;
+
+            width = (size_t) (data[position + 4] | (data[position + 5] << 8));
+            height = (size_t) (data[position + 6] | (data[position + 7] << 8));
+            return true;
+        }
+    }
+
+    return false;
+}
+
+// The framework's own tests for its PNG, JPEG and GIF readers, so the same data goes to each codec.
 bool looksLikePng (const juce::uint8* data, size_t size)
 {
     return size >= 4 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G';
@@ -228,6 +267,11 @@ bool looksLikePng (const juce::uint8* data, size_t size)
 bool looksLikeJpeg (const juce::uint8* data, size_t size)
 {
     return size >= 24 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff;
+}
+
+bool looksLikeGif (const juce::uint8* data, size_t size)
+{
+    return size >= 4 && data[0] == 'G' && data[1] == 'I' && data[2] == 'F';
 }
 } // namespace
 
@@ -243,6 +287,12 @@ juce::Image decodeImage (const void* data, size_t size)
 
     if (looksLikeJpeg (bytes, size))
         return decodeJpeg (bytes, size);
+
+    // The framework's GIF reader allocates whatever size the file names before reading any pixel.
+    size_t gifWidth = 0, gifHeight = 0;
+    if (looksLikeGif (bytes, size) && findFirstGifImageSize (bytes, size, gifWidth, gifHeight)
+        && ! isSaneSize (gifWidth, gifHeight))
+        return {};
 
     return juce::ImageFileFormat::loadFrom (data, size);
 }

@@ -9,9 +9,10 @@
 #include "skins/ImageDecoding.h"
 #include "skins/SkinAssets.h"
 
-// Inputs the fuzz targets crashed on, and the two readers that now stand between outside bytes
+// Inputs the fuzz targets crashed or hung on, and the readers that now stand between outside bytes
 // and the framework: broken UTF-8 made the XML and string code read past the end of its buffer,
-// and a corrupt PNG made the framework's PNG error handler return into libpng.
+// a corrupt PNG made the framework's PNG error handler return into libpng, a processing
+// instruction before text looped its XML parser forever, and a GIF header asked for gigabytes.
 namespace
 {
 juce::String fromUtf32 (std::initializer_list<juce::juce_wchar> characters)
@@ -103,6 +104,13 @@ TEST (RegressionFuzzFindings, CorruptBrainPngLoadsAsNullWhileTheIntactIconLoads)
     const auto help = vexmora::loadSkinImage (folder, "icons/help.png");
     EXPECT_EQ (help.getBounds(), juce::Rectangle<int> (0, 0, 8, 8));
     folder.deleteRecursively();
+}
+
+TEST (RegressionFuzzFindings, GifClaimingAHugeImageIsRefusedBeforeAnyAllocation)
+{
+    const auto input = regression::bytesFromHex (regression::skinImagesWithOversizedGif);
+    const auto* brain = static_cast<const juce::uint8*> (input.getData()) + 2;
+    EXPECT_FALSE (vexmora::decodeImage (brain, input.getSize() - 2).isValid());
 }
 
 TEST (TextDecoding, KeepsWellFormedUtf8AndReplacesEachByteOfABrokenSequence)
