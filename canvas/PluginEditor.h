@@ -5,6 +5,7 @@
 
 #include "canvas/DamageMark.h"
 #include "engine/PluginProcessor.h"
+#include "skins/SkinIni.h"
 
 #include <array>
 #include <memory>
@@ -99,12 +100,11 @@ public:
         noHelpIcon, hammerImage, hammerActiveImage, scalpelImage, scalpelActiveImage, savePresetImage,
         openPatientFileImage, tickboxImage, tickboxOnImage, crossImage;
 
-    juce::Colour backgroundColour { 0xFFFFFFFF };
-    juce::Colour bloodColour { 0xFF9D101B };
-    juce::Colour patientFileTextColour { 0xFF20272B };
-    juce::String patientFileTitle { "Patient file" };
-    std::array<juce::String, 6> zoneNames { "Emotion Regulation", "Attention Regulation", "Spatial Perception",
-                                            "Auditory Processing", "Comprehension", "Personality Regulation" };
+    juce::Colour backgroundColour = vexmora::SkinSettings().backgroundColour;
+    juce::Colour bloodColour = vexmora::SkinSettings().bloodColour;
+    juce::Colour patientFileTextColour = vexmora::SkinSettings().patientFileTextColour;
+    juce::String patientFileTitle = vexmora::SkinSettings().patientFileTitle;
+    std::array<juce::String, 6> zoneNames = vexmora::SkinSettings().zoneNames;
     std::array<std::vector<juce::Point<int>>, 6> zonePixels;
 
     std::array<juce::Slider, 6> zoneSliders;
