@@ -139,7 +139,7 @@ TEST (TextDecoding, KeepsWellFormedUtf8AndReplacesEachByteOfABrokenSequence)
 TEST (TextDecoding, StateBlobsAreReadAsTheFrameworkReadsWellFormedOnes)
 {
     juce::XmlElement state ("PARAMETERS");
-    state.setAttribute ("activeSkin", juce::String::fromUTF8 ("n\xc3\xa4cht"));
+    state.setAttribute ("activeSkin", juce::String::fromUTF8 ("n\xc3\xa4" "cht"));
     juce::MemoryBlock blob;
     juce::AudioProcessor::copyXmlToBinary (state, blob);
 
