@@ -41,10 +41,6 @@ protected:
     }
 };
 
-bool sameMark (const DamageMark& a, const DamageMark& b)
-{
-    return a.zone == b.zone && a.x == b.x && a.y == b.y && a.radius == b.radius && a.strength == b.strength && a.seed == b.seed;
-}
 } // namespace
 
 TEST_F (DamageModelEditor, ZoneDamageIsTheDestroyedShareOfItsPixels)
@@ -237,7 +233,9 @@ TEST_F (DamageModelEditor, FittingReachesEachTargetAndLeavesZerosAlone)
         EXPECT_EQ (now.strength, was.strength);
         EXPECT_EQ (now.seed, was.seed);
         if (was.zone == 1)
+        {
             EXPECT_EQ (now.radius, was.radius) << "a zero target leaves the zone's marks as they are";
+        }
     }
 
     EXPECT_TRUE (editor->cacheDirty);
@@ -247,7 +245,9 @@ TEST_F (DamageModelEditor, FittingReachesEachTargetAndLeavesZerosAlone)
     updateAllZones();
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         if (zone != 1)
+        {
             EXPECT_NEAR (parameterValue (zone), targets[zone], 0.0055f) << zone;
+        }
 
     EXPECT_GT (parameterValue (1), 0.0f) << "the zone left alone takes its value from its marks";
 }

@@ -58,7 +58,9 @@ TEST (DamageModelZones, ZonePixelsListEveryOpaquePixelOnceInReadingOrder)
             EXPECT_EQ (vexmora::zoneAt ((float) p.x / 48.0f, (float) p.y / 40.0f), zone);
 
             if (i > 0)
+            {
                 EXPECT_LT (pixels[i - 1].y * 48 + pixels[i - 1].x, p.y * 48 + p.x);
+            }
         }
 
         listed += (int) pixels.size();
@@ -138,12 +140,18 @@ TEST (DamageModelHoles, HalfStrengthMarkDestroysRingOfSeventyFiveToEightyNinePer
             const auto value = field[(size_t) (x + y * size)];
 
             if (distance <= 0.75f * 21.0f - 0.01f)
+            {
                 EXPECT_LE (value, 0.0f) << x << ", " << y;
+            }
             else if (distance > 0.89f * 21.0f + 0.01f)
+            {
                 EXPECT_GT (value, 0.0f) << x << ", " << y;
+            }
 
             if (distance > 21.0f * std::sqrt (2.0f) + 1.0f)
+            {
                 EXPECT_EQ (value, vexmora::unreachedFieldValue);
+            }
         }
     }
 
@@ -277,9 +285,13 @@ TEST (DamageModelFitting, SearchFindsTheTargetOrStopsAtItsLimits)
 
         EXPECT_LE (evaluations, 15) << c.name;
         if (c.expectedFactor < 0.0f)
+        {
             EXPECT_NEAR (c.damage (factor), c.target, 0.005f) << c.name << " factor " << factor;
+        }
         else
+        {
             EXPECT_FLOAT_EQ (factor, c.expectedFactor) << c.name;
+        }
     }
 }
 

@@ -107,7 +107,9 @@ TEST_P (ShippedSkinsTest, EveryImageDecodesWithTheShapeAndSizeOfItsBox)
         EXPECT_NEAR (imageAspect / (drawn.boxWidth / drawn.boxHeight), 1.0f, 0.01f);
 
         if (drawn.member != &VexmoraAudioProcessorEditor::brainImage)
+        {
             EXPECT_GE (image.getWidth(), juce::roundToInt (drawn.boxWidth * largestScale) - 1);
+        }
     }
 
     const auto preview = vexmora::loadSkinImage (folder, "preview.png");
@@ -176,7 +178,7 @@ TEST_P (ShippedSkinsTest, ActiveToolsMeetThePointerWhereTheyStrike)
 }
 
 INSTANTIATE_TEST_SUITE_P (Shipped, ShippedSkinsTest, ::testing::ValuesIn (shippedSkins),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (ShippedDefaultSkin, IsTheDefaultCandidateAboveAModuleFolder)
 {

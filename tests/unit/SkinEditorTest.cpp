@@ -115,7 +115,9 @@ TEST_F (SkinEditorTest, LoadSkinAppliesEveryImageSettingAndZonePixel)
         {
             EXPECT_EQ (vexmora::zoneAt ((float) pixels[i].x / 40.0f, (float) pixels[i].y / 30.0f), (int) zone);
             if (i > 0)
+            {
                 EXPECT_TRUE (pixels[i - 1].y < pixels[i].y || (pixels[i - 1].y == pixels[i].y && pixels[i - 1].x < pixels[i].x));
+            }
         }
     }
 

@@ -123,7 +123,9 @@ TEST (ToolsRules, ScalpelStepsEveryFourPixelsEndingOnThePointer)
         ASSERT_EQ (points.size(), c.count) << c.to.x;
 
         if (std::abs (c.from.x) < 1000.0f)
+        {
             EXPECT_EQ (points.back(), c.to);
+        }
     }
 
     const auto steps = scalpelStepPoints ({ 0.0f, 0.0f }, { 40.0f, 0.0f });
