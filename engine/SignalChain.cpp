@@ -4,14 +4,6 @@
 
 #include <cmath>
 
-// The chain's output is defined sample by sample by its formulas; a fused multiply-add would
-// round differently, so contraction stays off for everything below.
-#if defined(__clang__)
- #pragma clang fp contract(off)
-#elif defined(__GNUC__)
- #pragma GCC optimize("fp-contract=off")
-#endif
-
 using namespace vexmora::engine;
 
 namespace
