@@ -2,6 +2,7 @@
 
 #include "engine/Parameters.h"
 #include "patients/PresetNames.h"
+#include "skins/SkinLocations.h"
 #include "canvas/DesignSpace.h"
 #include "canvas/ToolRules.h"
 
@@ -32,7 +33,7 @@ VexmoraAudioProcessorEditor::VexmoraAudioProcessorEditor (VexmoraAudioProcessor&
     loadMarksFromState();
     marksFingerprint = computeMarksFingerprint();
 
-    lastSeenActiveSkin = state.getProperty ("activeSkin", "default").toString();
+    lastSeenActiveSkin = vexmora::activeSkinOf (state);
     activePresetName = state.getProperty ("activePreset", "Default").toString();
     presetDisplayName = vexmora::presetDisplayNameFor (activePresetName);
 

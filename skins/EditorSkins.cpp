@@ -20,22 +20,17 @@ constexpr std::array<EditorImage, 16> skinImageMembers {
     &VexmoraAudioProcessorEditor::openPatientFileImage, &VexmoraAudioProcessorEditor::tickboxImage,
     &VexmoraAudioProcessorEditor::tickboxOnImage, &VexmoraAudioProcessorEditor::crossImage
 };
-
-juce::String activeSkinOf (const juce::ValueTree& state)
-{
-    return state.getProperty ("activeSkin", "default").toString();
-}
 } // namespace
 
 juce::File VexmoraAudioProcessorEditor::chooseStartupSkin()
 {
     return vexmora::chooseStartupSkinFolder (vexmora::SkinPlaces::ofRunningProgram(),
-                                             activeSkinOf (processorRef.valueTreeState.state));
+                                             vexmora::activeSkinOf (processorRef.valueTreeState.state));
 }
 
 void VexmoraAudioProcessorEditor::followActiveSkin()
 {
-    const auto current = activeSkinOf (processorRef.valueTreeState.state);
+    const auto current = vexmora::activeSkinOf (processorRef.valueTreeState.state);
 
     if (current.equalsIgnoreCase (lastSeenActiveSkin))
         return;
@@ -76,5 +71,4 @@ void VexmoraAudioProcessorEditor::loadSkin (const juce::File& folder)
     zonePixels = vexmora::buildZonePixels (brainImage);
 
     invalidateDamageRender();
-    repaint();
 }

@@ -150,4 +150,9 @@ void openUserSkinsFolder (const juce::File& applicationDataFolder,
     if (reveal != nullptr)
         reveal (folder);
 }
+
+juce::String activeSkinOf (const juce::ValueTree& state)
+{
+    return state.getProperty ("activeSkin", "default").toString();
+}
 } // namespace vexmora

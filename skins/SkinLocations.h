@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
 
@@ -43,6 +44,9 @@ juce::File findSkinFolderByName (const juce::String& name, const SkinPlaces& pla
 /** The folder an editor opens with: the one named by the selection file, else by the state's
     activeSkin (pass "default" when the property is absent), else the default skin. */
 juce::File chooseStartupSkinFolder (const SkinPlaces& places, const juce::String& activeSkinOrDefault);
+
+/** The state's activeSkin property as text, "default" when the state has none. */
+juce::String activeSkinOf (const juce::ValueTree& state);
 
 /** <application data>/Vexmora/selection.vxs; creates the Vexmora folder when it is missing. */
 juce::File getSelectionFile (const juce::File& applicationDataFolder);
