@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The sanitizer runs of CI: the whole unit suite under AddressSanitizer + UndefinedBehaviorSanitizer
-# (build-asan), the thread test under ThreadSanitizer (build-tsan), then every fuzzer briefly.
+# (build-asan; the window tests under Xvfb), the thread test under ThreadSanitizer (build-tsan),
+# then every fuzzer briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,10 +20,11 @@ scratch_home="$(mktemp -d)"
 trap 'rm -rf "$scratch_home"' EXIT
 
 configure_and_build build-asan -DVEXMORA_SANITIZE_ADDRESS=ON
-HOME="$scratch_home" \
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
-UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    build-asan/tests/VexmoraTests
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+HOME="$scratch_home" build-asan/tests/VexmoraTests --gtest_filter='-*OnDisplay.*'
+HOME="$scratch_home" python3 tests/integration/with_xvfb.py build-asan/tests/VexmoraTests --gtest_filter='*OnDisplay.*'
+unset ASAN_OPTIONS UBSAN_OPTIONS
 
 configure_and_build build-tsan -DVEXMORA_SANITIZE_THREAD=ON
 HOME="$scratch_home" \

@@ -9,8 +9,8 @@
 
 namespace
 {
-/** Every test process gets a HOME of its own, so the application-data and temporary folders of
-    tests running in parallel never meet, and the user's own folders are never touched. */
+/** Every test process gets a HOME and a TMPDIR of its own, so the application-data and temporary
+    folders of tests running in parallel never meet, and the user's own folders are never touched. */
 class ProcessScratchHome
 {
 public:
@@ -22,6 +22,10 @@ public:
         {
             path = pattern;
             setenv ("HOME", path.c_str(), 1);
+            const auto temporary = path + "/tmp";
+            std::error_code failed;
+            if (std::filesystem::create_directory (temporary, failed))
+                setenv ("TMPDIR", temporary.c_str(), 1);
         }
     }
 

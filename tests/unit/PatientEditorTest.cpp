@@ -483,11 +483,10 @@ TEST (PatientSaveDialog, AnswersWithTheTrimmedNameOnlyForSave)
     EXPECT_EQ (vexmora::nameToSave (1, nullptr), "");
 }
 
-TEST (PatientSaveDialog, OffersTheCurrentNameInBlackOnWhite)
+// An alert window lays itself out on a monitor, so this suite runs under a virtual display.
+TEST (PatientSaveDialogOnDisplay, OffersTheCurrentNameInBlackOnWhite)
 {
-    // An alert window lays itself out on a monitor, so it needs a display.
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        GTEST_SKIP() << "no display";
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr);
 
     const auto dialog = vexmora::makeSaveDialog ("Ward");
     EXPECT_EQ (dialog->getName(), "Save patient");
