@@ -7,6 +7,7 @@ namespace vexmora::engine
 {
 struct ChainSettings;
 struct ChainParameters;
+struct Quantiser;
 }
 
 /** The one audio processor of Vexmora: six parameters, the state tree and the signal chain. */
@@ -67,6 +68,7 @@ private:
     float repeatOutput (int channel, float preRepeat, const RepeatReadPoint& readPoint);
     void repeatAfterChannels (const vexmora::engine::ChainSettings& settings);
     void captureSlice (int slice, int window, int fadeCap);
+    void crush (float* const* io, int numChannels, int numSamples, int holdLength, const vexmora::engine::Quantiser& quantise);
     void runReverb (juce::AudioBuffer<float>& buffer, const vexmora::engine::ChainSettings& settings);
 
     juce::dsp::Reverb reverb;

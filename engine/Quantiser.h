@@ -4,18 +4,18 @@
 
 namespace vexmora::engine
 {
-/** Same result as std::round (halves away from zero, sign of zero kept) without the library call.
-    Below 2^23 the truncation and the difference v - t are exact; at or above it every float is
-    already whole, and NaN and infinities pass through as std::round passes them. */
+/** Same result as std::round (halves away from zero, sign of zero kept) without the library call,
+    checked against it for every float. Below 2^23, adding the float just below one half carries
+    exactly the halves and everything above them to the next whole number, which the truncation
+    then keeps; at or above 2^23 every float is already whole, and NaN and infinities pass through
+    as std::round passes them. */
 inline float roundHalfAwayFromZero (float value) noexcept
 {
     if (! (std::fabs (value) < 8388608.0f))
         return value;
 
-    // Branch-free: the half-way test is a coin toss for audio, which a branch would mispredict.
-    const auto whole = (float) (int) value;
-    const auto awayFromZero = std::fabs (value - whole) >= 0.5f ? 1.0f : 0.0f;
-    return std::copysign (std::fabs (whole) + awayFromZero, value);
+    const auto nudged = value + std::copysign (0.49999997f, value);
+    return std::copysign ((float) (int) nudged, value);
 }
 
 /** round (levels * v) / levels. When levels is a power of two its reciprocal is exact and the

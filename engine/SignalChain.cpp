@@ -28,26 +28,30 @@ int modulatedDelay (float sweep, double sampleRate, double stretch, int longestD
     const auto seconds = (sweep * 0.5f + 0.5f) * 0.012f + 0.008f;
     const auto delaySamples = (double) seconds * sampleRate * stretch;
 
-    // Same as truncating and then limiting to the line, and safe for a NaN product.
-    if (! (delaySamples > 0.0))
-        return 0;
-
-    return delaySamples < (double) longestDelay ? (int) delaySamples : longestDelay;
+    // Limiting to the line before truncating gives the index that truncating first would, and is
+    // safe for a NaN product. Written as selects, a chunk of these vectorises.
+    const auto positive = delaySamples > 0.0 ? delaySamples : 0.0;
+    return (int) (positive < (double) longestDelay ? positive : (double) longestDelay);
 }
 
 void modulateChunk (ChunkModulation& modulation, float& phase, const ChainSettings& settings, double sampleRate,
                     int longestDelay, float* const* io, int numChannels, int start, int count) noexcept
 {
+    float sweep[2][chunkLength];
+
     for (int k = 0; k < count; ++k)
     {
         for (int ch = 0; ch < numChannels; ++ch)
-            modulation.delay[ch][k] = modulatedDelay (std::sin ((float) ch * 0.7f + phase), sampleRate,
-                                                      settings.delayStretch, longestDelay);
+            sweep[ch][k] = std::sin ((float) ch * 0.7f + phase);
 
         phase += settings.lfoIncrement;
         if (phase > twoPi)
             phase -= twoPi;
     }
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int k = 0; k < count; ++k)
+            modulation.delay[ch][k] = modulatedDelay (sweep[ch][k], sampleRate, settings.delayStretch, longestDelay);
 
     for (int ch = 0; ch < numChannels; ++ch)
         for (int k = 0; k < count; ++k)
@@ -287,7 +291,6 @@ void VexmoraAudioProcessor::processSamples (juce::AudioBuffer<float>& buffer, in
             const auto i = start + k;
             const auto echoRead = wrapBelow (echoWritePos + echoLength - echoDelay, echoLength);
             const auto readPoint = repeatBeforeChannels (settings);
-            const auto takeFreshSample = holdRemaining <= 0;
             const auto echoWrite = echoWritePos;
             const auto repeatWrite = repeatWritePos;
             const auto vibratoWrite = vibratoWritePos;
@@ -304,16 +307,10 @@ void VexmoraAudioProcessor::processSamples (juce::AudioBuffer<float>& buffer, in
                     const auto heardEcho = echoLevel * echo;
                     const auto preRepeat = (dryMix * x + emotionMix * sat) * undelayedMix + personalityMix * vib + heardEcho * 1.35f;
 
-                    const auto y = repeatOutput (ch, preRepeat, readPoint);
-
-                    if (takeFreshSample)
-                        heldSample[ch] = quantise (y);
-
-                    const auto output = heldSample[ch];
                     echoLine[ch][echoWrite] = quantise (echoInputGain * x + heardEcho * 0.72f);
                     repeatLine[ch][repeatWrite] = preRepeat;
                     vibratoLine[ch][vibratoWrite] = x;
-                    io[ch][i] = output;
+                    io[ch][i] = repeatOutput (ch, preRepeat, readPoint);
                 }
             };
 
@@ -325,15 +322,41 @@ void VexmoraAudioProcessor::processSamples (juce::AudioBuffer<float>& buffer, in
 
             repeatAfterChannels (settings);
 
-            if (holdRemaining <= 0)
-                holdRemaining = settings.holdLength;
-            holdRemaining -= 1;
-
             echoWritePos = wrapBelow (echoWrite + 1, echoLength);
             repeatWritePos = wrapBelow (repeatWrite + 1, repeatLength);
             repeatRecorded = juce::jmin (repeatLength, repeatRecorded + 1);
             vibratoWritePos = wrapBelow (vibratoWrite + 1, vibratoLength);
         }
+    }
+
+    crush (io, numChannels, numSamples, settings.holdLength, quantise);
+}
+
+void VexmoraAudioProcessor::crush (float* const* io, int numChannels, int numSamples, int holdLength, const Quantiser& quantise)
+{
+    // The repeat has left y in place of each sample. Both channels share the hold count.
+    const auto holdAtStart = holdRemaining;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* samples = io[ch];
+        auto held = heldSample[ch];
+        auto remaining = holdAtStart;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (remaining <= 0)
+            {
+                held = quantise (samples[i]);
+                remaining = holdLength;
+            }
+
+            remaining -= 1;
+            samples[i] = held;
+        }
+
+        heldSample[ch] = held;
+        holdRemaining = remaining;
     }
 }
 

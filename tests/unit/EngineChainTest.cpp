@@ -394,8 +394,9 @@ TEST (EngineChain, SafeConversionsMatchTruncateThenClampForFiniteValues)
 TEST (EngineChain, InlineRoundingMatchesTheLibrary)
 {
     const float inf = std::numeric_limits<float>::infinity();
-    const float edges[] { 0.0f, -0.0f, 0.5f, -0.5f, 1.5f, 2.5f, -2.5f, 0.49999997f, -0.49999997f, 8388607.5f,
-                          8388608.0f, -8388609.0f, 1.0e20f, -1.0e-30f, inf, -inf };
+    const float edges[] { 0.0f, -0.0f, 0.5f, -0.5f, 1.5f, 2.5f, -2.5f, 0.49999997f, -0.49999997f, 0.50000006f,
+                          1.4999999f, 0.24999999f, 4194304.5f, -4194305.5f, 4194305.0f, 8388607.5f, -8388607.0f,
+                          8388608.0f, -8388609.0f, 1.0e20f, -1.0e-30f, 1.0e-45f, inf, -inf };
     for (const auto value : edges)
         EXPECT_TRUE (sameBits (vexmora::engine::roundHalfAwayFromZero (value), std::round (value))) << value;
 
