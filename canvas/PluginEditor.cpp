@@ -23,9 +23,7 @@ VexmoraAudioProcessorEditor::VexmoraAudioProcessorEditor (VexmoraAudioProcessor&
 
     // A fresh instance, never shown with a skin, starts undamaged.
     if (! state.hasProperty ("activeSkin"))
-        for (auto* id : vexmora::parameters::ids)
-            if (auto* parameter = processorRef.valueTreeState.getParameter (id))
-                parameter->setValueNotifyingHost (0.0f);
+        vexmora::parameters::resetToZero (processorRef.valueTreeState);
 
     skinFolder = chooseStartupSkin();
     loadSkin (skinFolder);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 
@@ -13,4 +13,12 @@ inline const std::array<const char*, count> ids { "emotion", "memory", "space", 
 
 inline const std::array<const char*, count> names { "Emotion Regulation", "Attention Regulation", "Spatial Perception",
                                                     "Auditory Processing", "Comprehension", "Personality Regulation" };
+
+/** The undamaged brain: every parameter at 0, told to the host. */
+inline void resetToZero (juce::AudioProcessorValueTreeState& valueTreeState)
+{
+    for (auto* id : ids)
+        if (auto* parameter = valueTreeState.getParameter (id))
+            parameter->setValueNotifyingHost (0.0f);
+}
 } // namespace vexmora::parameters

@@ -48,10 +48,7 @@ struct PatientLoadOutcome
 void resetToDefaults (VexmoraAudioProcessorEditor& editor)
 {
     editor.marks.clear();
-
-    for (auto* id : vexmora::parameters::ids)
-        if (auto* parameter = editor.processorRef.valueTreeState.getParameter (id))
-            parameter->setValueNotifyingHost (0.0f);
+    vexmora::parameters::resetToZero (editor.processorRef.valueTreeState);
 }
 
 /** Takes the state, marks and picture of an accepted patient file; the applied skin stays. */
