@@ -79,11 +79,20 @@ bool hasProcessingInstructionBeforeText (const juce::String& text)
 
     return false;
 }
+
+/** True when a document type declaration declares entities. The framework's parser expands them
+    recursively without a limit, so an entity that refers to itself overflows the stack. Nothing
+    this program writes declares entities. */
+bool declaresEntities (const juce::String& text)
+{
+    const auto doctype = text.indexOfIgnoreCase ("<!DOCTYPE");
+    return doctype >= 0 && text.indexOfIgnoreCase (doctype, "<!ENTITY") >= 0;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
 {
-    if (hasProcessingInstructionBeforeText (text))
+    if (hasProcessingInstructionBeforeText (text) || declaresEntities (text))
         return {};
 
     return juce::parseXML (text);

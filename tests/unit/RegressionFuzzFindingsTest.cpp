@@ -12,7 +12,8 @@
 // Inputs the fuzz targets crashed or hung on, and the readers that now stand between outside bytes
 // and the framework: broken UTF-8 made the XML and string code read past the end of its buffer,
 // a corrupt PNG made the framework's PNG error handler return into libpng, a processing
-// instruction before text looped its XML parser forever, and a GIF header asked for gigabytes.
+// instruction before text looped its XML parser forever, an entity declared in terms of itself
+// overflowed its stack, and a GIF header asked for gigabytes.
 namespace
 {
 juce::String fromUtf32 (std::initializer_list<juce::juce_wchar> characters)
@@ -66,6 +67,9 @@ TEST (TextDecoding, ProcessingInstructionsFollowedByTextAreRefusedAndOthersStill
         { "<PARAMETERS><?p?> <PARAM id=\"emotion\"/><?q?></PARAMETERS>", true },
         { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<PARAMETERS>text</PARAMETERS>", true },
         { "<!-- <?p?>x --><PARAMETERS/>", true },
+        { "<!DOCTYPE p [<!ENTITY a \"x&a;\">]><PARAMETERS x=\"&a;\"/>", false },
+        { "<?xml version=\"1.0\"?>\n<!DOCTYPE p [\n  <!entity b \"1\">\n]>\n<PARAMETERS/>", false },
+        { "<!DOCTYPE PARAMETERS><PARAMETERS x=\"&amp;&#65;\"/>", true },
     };
 
     for (const auto& testCase : cases)
@@ -86,6 +90,29 @@ TEST (TextDecoding, ProcessingInstructionsFollowedByTextAreRefusedAndOthersStill
     EXPECT_FLOAT_EQ (processor.valueTreeState.getParameter ("time")->getValue(), 0.6f);
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     EXPECT_FLOAT_EQ (processor.valueTreeState.getParameter ("time")->getValue(), 0.0f);
+}
+
+TEST (RegressionFuzzFindings, SelfReferringEntityIsRefusedInPatientFilesAndStateBlobs)
+{
+    const juce::String selfReferring ("<!DOCTYPE p [<!ENTITY a \"x&a;\">]>"
+                                      "<PARAMETERS><PARAM id=\"time\" value=\"&a;\"/></PARAMETERS>");
+    EXPECT_FALSE (vexmora::readPatientDocumentText (selfReferring).valid);
+
+    VexmoraAudioProcessor processor;
+    processor.valueTreeState.getParameter ("time")->setValueNotifyingHost (0.6f);
+    juce::MemoryBlock before;
+    processor.getStateInformation (before);
+
+    juce::MemoryBlock blob;
+    blob.append ("VC2!", 4);
+    const auto length = (juce::uint32) selfReferring.getNumBytesAsUTF8() + 1;
+    blob.append (&length, 4);
+    blob.append (selfReferring.toRawUTF8(), length);
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    juce::MemoryBlock after;
+    processor.getStateInformation (after);
+    EXPECT_EQ (after, before);
 }
 
 TEST (RegressionFuzzFindings, CorruptBrainPngLoadsAsNullWhileTheIntactIconLoads)
