@@ -64,6 +64,8 @@ def patient_documents():
     yield "rescaled", state(children=PARAMS + SIZED_MARKS.replace('"120"', '"240"').replace('"100"', '"50"'))
     yield "no_size", state(children=MARKS)
     yield "other_skin_image", state(children=SIZED_MARKS + '<BrainImage skin="other">%s</BrainImage>' % picture)
+    yield "doctype_entities", ('<!DOCTYPE PARAMETERS [<!ENTITY v "0.5"><!ENTITY % p "x">]>'
+                               '<PARAMETERS><PARAM id="time" value="&v;"/>&#65;&amp;</PARAMETERS>')
 
 
 def skin_inis():
