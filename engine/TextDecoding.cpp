@@ -88,11 +88,34 @@ bool declaresEntities (const juce::String& text)
     const auto doctype = text.indexOfIgnoreCase ("<!DOCTYPE");
     return doctype >= 0 && text.indexOfIgnoreCase (doctype, "<!ENTITY") >= 0;
 }
+/** The framework's parser recurses once per element with content, so tens of thousands of nested
+    elements overflow the stack. Each such element ends its start tag with a '>' that no '/'
+    precedes, so counting those bounds the depth from above without following the parser's rules.
+    The framework writes every '>' outside markup as "&gt;". */
+bool hasMoreTagEndsThan (const juce::String& text, int limit)
+{
+    auto count = 0;
+    juce::juce_wchar previous = 0;
+
+    for (auto character = text.getCharPointer(); ! character.isEmpty(); ++character)
+    {
+        const auto current = *character;
+        if (current == '>' && previous != '/' && ++count > limit)
+            return true;
+        previous = current;
+    }
+
+    return false;
+}
+
+// Far above anything this program writes (a dozen), far below what the stack can take.
+constexpr int maximumTagEnds = 1000;
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
 {
-    if (hasProcessingInstructionBeforeText (text) || declaresEntities (text))
+    if (hasProcessingInstructionBeforeText (text) || declaresEntities (text)
+        || hasMoreTagEndsThan (text, maximumTagEnds))
         return {};
 
     return juce::parseXML (text);

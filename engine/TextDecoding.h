@@ -18,9 +18,12 @@ juce::String utf8TextFromBytes (const void* data, size_t size);
     honoured), with malformed UTF-8 repaired; empty when the file cannot be read. */
 juce::String loadTextFile (const juce::File& file);
 
-/** The framework's XML parse of the text, or null. Two things the framework's parser cannot survive
-    are refused instead: a processing instruction inside the root element followed by text (as in
-    <a><?p?>x</a>) loops it forever, and an entity declared in terms of itself overflows its stack. */
+/** The framework's XML parse of the text, or null. What the framework's parser cannot survive is
+    refused instead: a processing instruction inside the root element followed by text (as in
+    <a><?p?>x</a>) loops it forever, and an entity declared in terms of itself, or elements nested
+    tens of thousands deep, overflow its stack. For that, a document with more than 1000 tag ends
+    other than "/>" (about 500 elements that hold content) is refused; elements without content,
+    such as the damage marks, are not counted. */
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
 
 /** The XML of a host state blob, read as AudioProcessor::getXmlFromBinary reads it (magic, stored

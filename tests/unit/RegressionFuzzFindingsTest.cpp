@@ -13,7 +13,7 @@
 // and the framework: broken UTF-8 made the XML and string code read past the end of its buffer,
 // a corrupt PNG made the framework's PNG error handler return into libpng, a processing
 // instruction before text looped its XML parser forever, an entity declared in terms of itself
-// overflowed its stack, and a GIF header asked for gigabytes.
+// and deeply nested elements overflowed its stack, and a GIF header asked for gigabytes.
 namespace
 {
 juce::String fromUtf32 (std::initializer_list<juce::juce_wchar> characters)
@@ -113,6 +113,27 @@ TEST (RegressionFuzzFindings, SelfReferringEntityIsRefusedInPatientFilesAndState
     juce::MemoryBlock after;
     processor.getStateInformation (after);
     EXPECT_EQ (after, before);
+}
+
+TEST (RegressionFuzzFindings, DeepNestingIsRefusedWhileManyEmptyElementsStillParse)
+{
+    // Every start and end tag of an element with content ends in a '>' without a '/' before it.
+    const auto nested = [] (int depth)
+    {
+        return "<PARAMETERS>" + juce::String::repeatedString ("<a b=\"/\">", depth)
+             + juce::String::repeatedString ("</a>", depth) + "</PARAMETERS>";
+    };
+
+    EXPECT_NE (vexmora::parseXmlText (nested (499)), nullptr);
+    EXPECT_EQ (vexmora::parseXmlText (nested (500)), nullptr);
+    EXPECT_FALSE (vexmora::readPatientDocumentText (nested (100000)).valid);
+
+    const auto manyMarks = "<?xml version=\"1.0\"?>\n<PARAMETERS><DamageMarks>"
+                         + juce::String::repeatedString ("<Mark zone=\"1\" x=\"4\" y=\"5\" radius=\"6\" strength=\"1\"/>", 20000)
+                         + "</DamageMarks></PARAMETERS>";
+    const auto document = vexmora::readPatientDocumentText (manyMarks);
+    EXPECT_TRUE (document.valid);
+    EXPECT_EQ (document.marks.size(), 20000u);
 }
 
 TEST (RegressionFuzzFindings, CorruptBrainPngLoadsAsNullWhileTheIntactIconLoads)
