@@ -219,9 +219,21 @@ juce::Image decodeJpeg (const juce::uint8* data, size_t size)
     return decoded ? imageFromRgbaRows (rgba, width, height, false) : juce::Image();
 }
 
-/** The size of the first image in GIF data, found by walking the blocks as the framework's GIF
+constexpr int maximumGifCodeSize = 8;
+
+/** What the framework's GIF reader takes from the first image descriptor before it allocates and
+    decodes: the image's size and the LZW minimum code size that follows the descriptor and its
+    colour table (-1 when the data ends first). */
+struct GifImageHeader
+{
+    size_t width = 0;
+    size_t height = 0;
+    int lzwCodeSize = -1;
+};
+
+/** The first image descriptor of GIF data, found by walking the blocks as the framework's GIF
     reader does (screen descriptor, palette, extensions, image descriptor); false when none is found. */
-bool findFirstGifImageSize (const juce::uint8* data, size_t size, size_t& width, size_t& height)
+bool findFirstGifImage (const juce::uint8* data, size_t size, GifImageHeader& header)
 {
     size_t position = 13;
     if (size < position)
@@ -249,8 +261,15 @@ bool findFirstGifImageSize (const juce::uint8* data, size_t size, size_t& width,
             if (size - position < 9)
                 return false;
 
-            width = (size_t) (data[position + 4] | (data[position + 5] << 8));
-            height = (size_t) (data[position + 6] | (data[position + 7] << 8));
+            header.width = (size_t) (data[position + 4] | (data[position + 5] << 8));
+            header.height = (size_t) (data[position + 6] | (data[position + 7] << 8));
+
+            const auto packed = data[position + 8];
+            auto codeSizePosition = position + 9;
+            if ((packed & 0x80) != 0)
+                codeSizePosition += 3u * (2u << (packed & 7));
+
+            header.lzwCodeSize = codeSizePosition < size ? data[codeSizePosition] : -1;
             return true;
         }
     }
@@ -288,10 +307,12 @@ juce::Image decodeImage (const void* data, size_t size)
     if (looksLikeJpeg (bytes, size))
         return decodeJpeg (bytes, size);
 
-    // The framework's GIF reader allocates whatever size the file names before reading any pixel.
-    size_t gifWidth = 0, gifHeight = 0;
-    if (looksLikeGif (bytes, size) && findFirstGifImageSize (bytes, size, gifWidth, gifHeight)
-        && ! isSaneSize (gifWidth, gifHeight))
+    // The framework's GIF reader allocates whatever size the file names before reading any pixel,
+    // and sizes its LZW tables by shifting 1 by the file's code size, which GIF limits to 8: a
+    // larger one shifts out of range and writes past the tables.
+    GifImageHeader gif;
+    if (looksLikeGif (bytes, size) && findFirstGifImage (bytes, size, gif)
+        && (! isSaneSize (gif.width, gif.height) || gif.lzwCodeSize > maximumGifCodeSize))
         return {};
 
     return juce::ImageFileFormat::loadFrom (data, size);

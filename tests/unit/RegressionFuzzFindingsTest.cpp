@@ -13,7 +13,8 @@
 // and the framework: broken UTF-8 made the XML and string code read past the end of its buffer,
 // a corrupt PNG made the framework's PNG error handler return into libpng, a processing
 // instruction before text looped its XML parser forever, an entity declared in terms of itself
-// and deeply nested elements overflowed its stack, and a GIF header asked for gigabytes.
+// and deeply nested elements overflowed its stack, a GIF header asked for gigabytes, and a GIF's
+// code size made the framework's GIF reader write past its tables.
 namespace
 {
 juce::String fromUtf32 (std::initializer_list<juce::juce_wchar> characters)
@@ -159,6 +160,17 @@ TEST (RegressionFuzzFindings, GifClaimingAHugeImageIsRefusedBeforeAnyAllocation)
     const auto input = regression::bytesFromHex (regression::skinImagesWithOversizedGif);
     const auto* brain = static_cast<const juce::uint8*> (input.getData()) + 2;
     EXPECT_FALSE (vexmora::decodeImage (brain, input.getSize() - 2).isValid());
+}
+
+TEST (RegressionFuzzFindings, GifWithAnOutOfRangeCodeSizeIsRefusedBeforeItsReaderRuns)
+{
+    // A 1 x 1 GIF with a two-colour global palette, then an image descriptor with a local palette
+    // of two colours, so that the code size byte sits behind both.
+    const juce::uint8 gif[] { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
+                              '!', 0xf9, 4, 0, 0, 0, 0, 0,
+                              ',', 0, 0, 0, 0, 1, 0, 1, 0, 0x80, 0, 0, 0, 255, 255, 255,
+                              144, 2, 0x44, 0x01, 0, ';' };
+    EXPECT_FALSE (vexmora::decodeImage (gif, sizeof (gif)).isValid());
 }
 
 TEST (TextDecoding, KeepsWellFormedUtf8AndReplacesEachByteOfABrokenSequence)
