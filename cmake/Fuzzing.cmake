@@ -9,8 +9,7 @@ if(VEXMORA_FUZZ)
     if(VEXMORA_SANITIZE_ADDRESS OR VEXMORA_SANITIZE_THREAD)
         message(FATAL_ERROR "VEXMORA_FUZZ already brings its own sanitizers")
     endif()
-    # UndefinedBehaviorSanitizer stays recoverable so that its runtime suppressions apply; the fuzz
-    # script sets halt_on_error, so every report that is not suppressed still stops the run.
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer -g)
     add_link_options(-fsanitize=address,undefined)
 endif()

@@ -1,5 +1,7 @@
 #include "skins/ImageDecoding.h"
 
+#include "skins/GifDecoding.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -12,11 +14,6 @@ namespace vexmora
 {
 namespace
 {
-bool isSaneSize (size_t width, size_t height)
-{
-    return width > 0 && height > 0 && width <= (size_t) largestDecodedImageSide && height <= (size_t) largestDecodedImageSide;
-}
-
 /** Rows of four bytes per pixel (R, G, B, A) into an image, premultiplied; RGB when the file had no alpha. */
 juce::Image imageFromRgbaRows (const std::vector<juce::uint8>& rgba, int width, int height, bool hasAlpha)
 {
@@ -101,7 +98,7 @@ bool readPngPixels (PngReader& reader, PngSource& source, std::vector<juce::uint
     int bitDepth = 0, colourType = 0;
     png_get_IHDR (png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
 
-    if (! isSaneSize (width, height))
+    if (! isSaneImageSize (width, height))
         return false;
 
     // The same transformations as the framework's PNG reader, so both give the same pixels.
@@ -173,7 +170,7 @@ bool readJpegPixels (jpeg_decompress_struct& decoder, const juce::uint8* data, s
     decoder.out_color_space = JCS_RGB;
     jpeg_start_decompress (&decoder);
 
-    if (! isSaneSize (decoder.output_width, decoder.output_height) || decoder.output_components != 3)
+    if (! isSaneImageSize (decoder.output_width, decoder.output_height) || decoder.output_components != 3)
         return false;
 
     width = (int) decoder.output_width;
@@ -219,64 +216,6 @@ juce::Image decodeJpeg (const juce::uint8* data, size_t size)
     return decoded ? imageFromRgbaRows (rgba, width, height, false) : juce::Image();
 }
 
-constexpr int maximumGifCodeSize = 8;
-
-/** What the framework's GIF reader takes from the first image descriptor before it allocates and
-    decodes: the image's size and the LZW minimum code size that follows the descriptor and its
-    colour table (-1 when the data ends first). */
-struct GifImageHeader
-{
-    size_t width = 0;
-    size_t height = 0;
-    int lzwCodeSize = -1;
-};
-
-/** The first image descriptor of GIF data, found by walking the blocks as the framework's GIF
-    reader does (screen descriptor, palette, extensions, image descriptor); false when none is found. */
-bool findFirstGifImage (const juce::uint8* data, size_t size, GifImageHeader& header)
-{
-    size_t position = 13;
-    if (size < position)
-        return false;
-
-    if ((data[10] & 0x80) != 0)
-        position += 3u * (2u << (data[10] & 7));
-
-    while (position < size)
-    {
-        const auto block = data[position++];
-
-        if (block == ';')
-            return false;
-
-        if (block == '!')
-        {
-            ++position; // the extension's label, then its sub-blocks up to an empty one
-            while (position < size && data[position] != 0)
-                position += 1u + data[position];
-            ++position;
-        }
-        else if (block == ',')
-        {
-            if (size - position < 9)
-                return false;
-
-            header.width = (size_t) (data[position + 4] | (data[position + 5] << 8));
-            header.height = (size_t) (data[position + 6] | (data[position + 7] << 8));
-
-            const auto packed = data[position + 8];
-            auto codeSizePosition = position + 9;
-            if ((packed & 0x80) != 0)
-                codeSizePosition += 3u * (2u << (packed & 7));
-
-            header.lzwCodeSize = codeSizePosition < size ? data[codeSizePosition] : -1;
-            return true;
-        }
-    }
-
-    return false;
-}
-
 // The framework's own tests for its PNG, JPEG and GIF readers, so the same data goes to each codec.
 bool looksLikePng (const juce::uint8* data, size_t size)
 {
@@ -307,13 +246,8 @@ juce::Image decodeImage (const void* data, size_t size)
     if (looksLikeJpeg (bytes, size))
         return decodeJpeg (bytes, size);
 
-    // The framework's GIF reader allocates whatever size the file names before reading any pixel,
-    // and sizes its LZW tables by shifting 1 by the file's code size, which GIF limits to 8: a
-    // larger one shifts out of range and writes past the tables.
-    GifImageHeader gif;
-    if (looksLikeGif (bytes, size) && findFirstGifImage (bytes, size, gif)
-        && (! isSaneSize (gif.width, gif.height) || gif.lzwCodeSize > maximumGifCodeSize))
-        return {};
+    if (looksLikeGif (bytes, size))
+        return decodeGif (bytes, size);
 
     return juce::ImageFileFormat::loadFrom (data, size);
 }

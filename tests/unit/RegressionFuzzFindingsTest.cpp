@@ -14,7 +14,7 @@
 // a corrupt PNG made the framework's PNG error handler return into libpng, a processing
 // instruction before text looped its XML parser forever, an entity declared in terms of itself
 // and deeply nested elements overflowed its stack, a GIF header asked for gigabytes, and a GIF's
-// code size made the framework's GIF reader write past its tables.
+// code size or a loop in its LZW codes made the framework's GIF reader write past its tables.
 namespace
 {
 juce::String fromUtf32 (std::initializer_list<juce::juce_wchar> characters)
@@ -162,7 +162,16 @@ TEST (RegressionFuzzFindings, GifClaimingAHugeImageIsRefusedBeforeAnyAllocation)
     EXPECT_FALSE (vexmora::decodeImage (brain, input.getSize() - 2).isValid());
 }
 
-TEST (RegressionFuzzFindings, GifWithAnOutOfRangeCodeSizeIsRefusedBeforeItsReaderRuns)
+TEST (RegressionFuzzFindings, GifWithLoopingCodesDecodesWithinItsImage)
+{
+    const auto input = regression::bytesFromHex (regression::skinImagesWithLoopingGifCodes);
+    const auto* brain = static_cast<const juce::uint8*> (input.getData()) + 2;
+    const auto image = vexmora::decodeImage (brain, input.getSize() - 2);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (1542, 1798));
+}
+
+TEST (RegressionFuzzFindings, GifWithAnOutOfRangeCodeSizeIsRefused)
 {
     // A 1 x 1 GIF with a two-colour global palette, then an image descriptor with a local palette
     // of two colours, so that the code size byte sits behind both.
