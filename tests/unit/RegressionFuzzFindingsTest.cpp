@@ -25,6 +25,17 @@ juce::String fromUtf32 (std::initializer_list<juce::juce_wchar> characters)
     return text;
 }
 
+/** A host state blob holding the text as it stands: copyXmlToBinary would write parsed XML back. */
+juce::MemoryBlock stateBlobHolding (const juce::String& xmlText)
+{
+    juce::MemoryBlock blob;
+    blob.append ("VC2!", 4);
+    const auto length = (juce::uint32) xmlText.getNumBytesAsUTF8() + 1;
+    blob.append (&length, 4);
+    blob.append (xmlText.toRawUTF8(), length);
+    return blob;
+}
+
 TEST (RegressionFuzzFindings, StateBlobWithBrokenUtf8IsIgnoredAndThePreviousStateStays)
 {
     VexmoraAudioProcessor processor;
@@ -80,12 +91,7 @@ TEST (TextDecoding, ProcessingInstructionsFollowedByTextAreRefusedAndOthersStill
     processor.valueTreeState.getParameter ("time")->setValueNotifyingHost (0.6f);
     juce::MemoryBlock blob;
     juce::AudioProcessor::copyXmlToBinary (*juce::parseXML ("<PARAMETERS><PARAM id=\"time\" value=\"0\"/></PARAMETERS>"), blob);
-    const juce::String hanging ("<PARAMETERS><?p?>x<PARAM id=\"time\" value=\"0\"/></PARAMETERS>");
-    juce::MemoryBlock hangingBlob;
-    hangingBlob.append ("VC2!", 4);
-    const auto length = (juce::uint32) hanging.getNumBytesAsUTF8() + 1;
-    hangingBlob.append (&length, 4);
-    hangingBlob.append (hanging.toRawUTF8(), length);
+    const auto hangingBlob = stateBlobHolding ("<PARAMETERS><?p?>x<PARAM id=\"time\" value=\"0\"/></PARAMETERS>");
 
     processor.setStateInformation (hangingBlob.getData(), (int) hangingBlob.getSize());
     EXPECT_FLOAT_EQ (processor.valueTreeState.getParameter ("time")->getValue(), 0.6f);
@@ -104,11 +110,7 @@ TEST (RegressionFuzzFindings, SelfReferringEntityIsRefusedInPatientFilesAndState
     juce::MemoryBlock before;
     processor.getStateInformation (before);
 
-    juce::MemoryBlock blob;
-    blob.append ("VC2!", 4);
-    const auto length = (juce::uint32) selfReferring.getNumBytesAsUTF8() + 1;
-    blob.append (&length, 4);
-    blob.append (selfReferring.toRawUTF8(), length);
+    const auto blob = stateBlobHolding (selfReferring);
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
 
     juce::MemoryBlock after;
