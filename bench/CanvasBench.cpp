@@ -1,46 +1,25 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "canvas/DamageModel.h"
 #include "canvas/PluginEditor.h"
 #include "canvas/ToolRules.h"
 #include "engine/Parameters.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace
 {
 constexpr int brainWidth = 480;
 constexpr int brainHeight = 400;
 
-juce::Image ovalBrain()
-{
-    juce::Image image (juce::Image::ARGB, brainWidth, brainHeight, true);
-    juce::Graphics g (image);
-    g.setColour (juce::Colours::pink);
-    g.fillEllipse (0.0f, 0.0f, (float) brainWidth, (float) brainHeight);
-    return image;
-}
-
 /** An editor on its own processor, with HOME and the working directory pointed at a scratch folder. */
 struct BenchEditor
 {
     BenchEditor()
     {
-        scratch.createDirectory();
-        setenv ("HOME", scratch.getFullPathName().toRawUTF8(), 1);
-        scratch.setAsCurrentWorkingDirectory();
-
         editor = std::make_unique<VexmoraAudioProcessorEditor> (processor);
-        editor->brainImage = ovalBrain();
-        editor->zonePixels = vexmora::buildZonePixels (editor->brainImage);
-        editor->invalidateDamageRender();
-    }
-
-    ~BenchEditor()
-    {
-        editor.reset();
-        scratch.deleteRecursively();
+        bench::showBrain (*editor, bench::ovalBrain (brainWidth, brainHeight));
     }
 
     /** `count` marks of the zone at its pixels, spread evenly through the zone's pixel list. */
@@ -54,7 +33,7 @@ struct BenchEditor
         }
     }
 
-    const juce::File scratch = juce::File::createTempFile ("vexmora-canvas-bench");
+    bench::ScratchHome scratchHome;
     VexmoraAudioProcessor processor;
     std::unique_ptr<VexmoraAudioProcessorEditor> editor;
 };

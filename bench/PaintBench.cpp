@@ -1,3 +1,4 @@
+#include "BenchSupport.h"
 #include "canvas/DamageModel.h"
 #include "canvas/DamageRender.h"
 #include "canvas/PluginEditor.h"
@@ -5,20 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 namespace
 {
-/** An opaque oval of the shipped brain's size, for when the shipped skin is not there. */
-juce::Image ovalBrain()
-{
-    juce::Image brain (juce::Image::ARGB, 480, 400, true);
-    juce::Graphics g (brain);
-    g.setColour (juce::Colour (0xFFE8B4B8));
-    g.fillEllipse (brain.getBounds().toFloat());
-    return brain;
-}
-
 /** 200 marks spread over the brain: mostly scalpel cuts and a few dozen hammer and plain holes. */
 std::vector<DamageMark> twoHundredMarks (const juce::Image& brain)
 {
@@ -47,12 +36,6 @@ class EditorBench
 public:
     EditorBench()
     {
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vexmora-bench-home", "");
-        home.createDirectory();
-        if (const auto* previous = std::getenv ("HOME"))
-            previousHome = previous;
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
         editor = std::make_unique<VexmoraAudioProcessorEditor> (processor);
         editor->setSize (1600, 900);
 
@@ -61,20 +44,10 @@ public:
             editor->loadSkin (shippedSkin);
 
         if (editor->brainImage.isNull())
-        {
-            editor->brainImage = ovalBrain();
-            editor->zonePixels = vexmora::buildZonePixels (editor->brainImage);
-        }
+            bench::showBrain (*editor, bench::ovalBrain (480, 400));
 
         editor->marks = twoHundredMarks (editor->brainImage);
         invalidateCache();
-    }
-
-    ~EditorBench()
-    {
-        editor.reset();
-        setenv ("HOME", previousHome.toRawUTF8(), 1);
-        home.deleteRecursively();
     }
 
     void invalidateCache()
@@ -84,8 +57,7 @@ public:
         editor->cacheDirty = true;
     }
 
-    juce::File home;
-    juce::String previousHome;
+    bench::ScratchHome scratchHome;
     VexmoraAudioProcessor processor;
     std::unique_ptr<VexmoraAudioProcessorEditor> editor;
 };

@@ -1,29 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "canvas/DamageModel.h"
 #include "canvas/PluginEditor.h"
-
-#include <cstdlib>
 
 namespace
 {
 constexpr int markCount = 2000;
-
-juce::Image ovalBrain (int width, int height)
-{
-    juce::Image image (juce::Image::ARGB, width, height, true);
-    juce::Graphics g (image);
-    g.setColour (juce::Colours::pink);
-    g.fillEllipse (0.0f, 0.0f, (float) width, (float) height);
-    return image;
-}
-
-void showBrain (VexmoraAudioProcessorEditor& editor, int width, int height)
-{
-    editor.brainImage = ovalBrain (width, height);
-    editor.zonePixels = vexmora::buildZonePixels (editor.brainImage);
-    editor.invalidateDamageRender();
-}
 
 /** Marks spread through every zone, one in ten pushed off the brain as a patient from another skin would be. */
 std::vector<DamageMark> spreadMarks (const VexmoraAudioProcessorEditor& editor)
@@ -45,29 +28,18 @@ struct PatientBenchSetup
 {
     PatientBenchSetup()
     {
-        scratch.createDirectory();
-        setenv ("HOME", scratch.getFullPathName().toRawUTF8(), 1);
-        scratch.setAsCurrentWorkingDirectory();
-
         author = std::make_unique<VexmoraAudioProcessorEditor> (authorProcessor);
-        showBrain (*author, 240, 200);
+        bench::showBrain (*author, bench::ovalBrain (240, 200));
         author->marks = spreadMarks (*author);
         for (int zone = 0; zone < vexmora::zoneCount; ++zone)
             author->updateZoneDamage (zone);
         author->syncMarksToState();
 
         reader = std::make_unique<VexmoraAudioProcessorEditor> (readerProcessor);
-        showBrain (*reader, 480, 400);
+        bench::showBrain (*reader, bench::ovalBrain (480, 400));
     }
 
-    ~PatientBenchSetup()
-    {
-        author.reset();
-        reader.reset();
-        scratch.deleteRecursively();
-    }
-
-    const juce::File scratch = juce::File::createTempFile ("vexmora-patient-bench");
+    bench::ScratchHome scratchHome;
     VexmoraAudioProcessor authorProcessor, readerProcessor;
     std::unique_ptr<VexmoraAudioProcessorEditor> author, reader;
 };
