@@ -93,6 +93,9 @@ private:
     int fadeRemaining = 0;
     bool repeatActive = false;
     bool wasPlaying = false;
+    // The last position the play head gave: JUCE's LV2 wrapper has one only in the blocks where
+    // the host sent it, which hosts do when it changes, so the tempo must outlast its block.
+    juce::Optional<juce::AudioPlayHead::PositionInfo> lastPosition;
 
     float lfoPhase = 0.0f;
     float heldSample[2] {};

@@ -119,6 +119,7 @@ void VexmoraAudioProcessor::resetProcessingState()
 {
     resetForTransportStart();
     wasPlaying = false;
+    lastPosition = {};
     lfoPhase = 0.0f;
 }
 
@@ -138,6 +139,7 @@ void VexmoraAudioProcessor::followTransport (const juce::Optional<juce::AudioPla
 {
     if (position.hasValue())
     {
+        lastPosition = position;
         const auto playing = position->getIsPlaying();
 
         if (playing && ! wasPlaying)
@@ -159,8 +161,8 @@ void VexmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
     auto* hostPlayHead = getPlayHead();
     const auto position = hostPlayHead != nullptr ? hostPlayHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
-    const auto bpm = tempoFrom (position);
     followTransport (position);
+    const auto bpm = tempoFrom (lastPosition);
 
     if (numChannels == 0 || echoBuffer.getNumSamples() < 2 || repeatBuffer.getNumSamples() < 2 || vibratoBuffer.getNumSamples() < 2)
         return;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace engine_test;
 
@@ -104,6 +105,59 @@ TEST (EngineChain, BeatLengthFollowsTheTempoRule)
         EXPECT_TRUE (EngineStateProbe::repeatActive (p)) << c.rate;
         EXPECT_EQ (EngineStateProbe::repeatSliceLength (p), c.expectedSlice);
     }
+}
+
+TEST (EngineChain, BlocksWithoutPositionKeepTheTempoOfTheLastPosition)
+{
+    // LV2 hosts send the position only when it changes, so most blocks there come without one.
+    struct Step { bool hasPosition; std::optional<double> bpm; };
+    struct Case { std::vector<Step> firstBlocks; int expectedSlice; };
+    const Case cases[] { { { { true, 90.0 } }, 29400 },
+                         { { { true, 90.0 }, { true, std::nullopt } }, beat },
+                         { { { true, 90.0 }, { true, 1.0 } }, beat },
+                         { { { false, std::nullopt } }, beat } };
+
+    for (const auto& c : cases)
+    {
+        VexmoraAudioProcessor p;
+        TestPlayHead head;
+        p.setPlayHead (&head);
+        p.prepareToPlay (44100.0, 512);
+        setValues (p, { 0, 0, 0, 0, 0.05f, 0 });
+
+        for (const auto& step : c.firstBlocks)
+        {
+            head.hasPosition = step.hasPosition;
+            head.bpm = step.bpm;
+            auto block = makeSignal (2, 512);
+            processInBlocks (p, block, 512);
+        }
+
+        head.hasPosition = false;
+        auto rest = makeSignal (2, 30000);
+        processInBlocks (p, rest, 512);
+        EXPECT_TRUE (EngineStateProbe::repeatActive (p)) << c.expectedSlice;
+        EXPECT_EQ (EngineStateProbe::repeatSliceLength (p), c.expectedSlice);
+    }
+}
+
+TEST (EngineChain, PrepareForgetsTheHostTempo)
+{
+    VexmoraAudioProcessor p;
+    TestPlayHead head;
+    head.bpm = 90.0;
+    p.setPlayHead (&head);
+    p.prepareToPlay (44100.0, 512);
+    setValues (p, { 0, 0, 0, 0, 0.05f, 0 });
+    auto block = makeSignal (2, 512);
+    processInBlocks (p, block, 512);
+
+    p.prepareToPlay (44100.0, 512);
+    head.hasPosition = false;
+    auto rest = makeSignal (2, beat + 1);
+    processInBlocks (p, rest, 512);
+    EXPECT_TRUE (EngineStateProbe::repeatActive (p));
+    EXPECT_EQ (EngineStateProbe::repeatSliceLength (p), beat);
 }
 
 TEST_F (EngineLoop, TransportStartResetsOnceAndAgainAfterAStop)
