@@ -126,12 +126,12 @@ void VexmoraAudioProcessor::resetProcessingState()
 ChainParameters VexmoraAudioProcessor::readParameters() const
 {
     ChainParameters parameters;
-    parameters.personality = personalityValue->load();
-    parameters.emotion = emotionValue->load();
-    parameters.comprehension = comprehensionValue->load();
-    parameters.space = spaceValue->load();
-    parameters.memory = memoryValue->load();
-    parameters.time = timeValue->load();
+    parameters.personality = usableValue (personalityValue->load());
+    parameters.emotion = usableValue (emotionValue->load());
+    parameters.comprehension = usableValue (comprehensionValue->load());
+    parameters.space = usableValue (spaceValue->load());
+    parameters.memory = usableValue (memoryValue->load());
+    parameters.time = usableValue (timeValue->load());
     return parameters;
 }
 

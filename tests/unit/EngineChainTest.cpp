@@ -428,6 +428,34 @@ TEST (EngineChain, OddHostInputNeitherCrashesNorProducesNonFiniteOutput)
     }
 }
 
+TEST (EngineChain, AParameterHoldingNoNumberSoundsLikeZero)
+{
+    // A host can send one: JUCE's LV2 wrapper hands a NaN patch value to the parameter as it is.
+    const Values others { 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.2f };
+    const auto input = makeSignal (2, 8192);
+
+    for (const auto* id : { "personality", "emotion", "comprehension", "space", "memory", "time" })
+    {
+        SCOPED_TRACE (id);
+        auto run = [&] (float value)
+        {
+            VexmoraAudioProcessor processor;
+            processor.prepareToPlay (44100.0, 512);
+            setValues (processor, others);
+            processor.valueTreeState.getParameter (id)->setValueNotifyingHost (value);
+            auto signal = input;
+            processInBlocks (processor, signal, 512);
+            return signal;
+        };
+
+        const auto withNaN = run (std::nanf (""));
+        const auto withZero = run (0.0f);
+
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (firstDifference (withNaN, withZero, ch), -1) << ch;
+    }
+}
+
 TEST (EngineChain, SafeConversionsMatchTruncateThenClampForFiniteValues)
 {
     using vexmora::engine::truncateClamped;
