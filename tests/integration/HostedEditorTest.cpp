@@ -1,73 +1,11 @@
+#include "AudioThread.h"
 #include "HostedVexmora.h"
+#include "IsolatedUserFolders.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <thread>
-
 namespace
 {
-/** A temporary HOME and working directory, so the editor sees no user files and no skins but its own. */
-struct IsolatedUserFolders
-{
-    IsolatedUserFolders()
-    {
-        root.createDirectory();
-        previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-        previousDirectory = juce::File::getCurrentWorkingDirectory();
-        setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
-        unsetenv ("XDG_CONFIG_HOME");
-        root.setAsCurrentWorkingDirectory();
-    }
-
-    ~IsolatedUserFolders()
-    {
-        previousDirectory.setAsCurrentWorkingDirectory();
-        setenv ("HOME", previousHome.toRawUTF8(), 1);
-        root.deleteRecursively();
-    }
-
-    juce::File root { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vexmora-host", "") };
-    juce::String previousHome;
-    juce::File previousDirectory;
-};
-
-/** Audio blocks on a thread of their own, as a host's audio callback runs beside its editor. */
-struct AudioThread
-{
-    explicit AudioThread (juce::AudioPluginInstance& plugin)
-    {
-        plugin.prepareToPlay (48000.0, 256);
-        worker = std::thread ([this, &plugin]
-        {
-            juce::AudioBuffer<float> buffer (2, 256);
-            juce::MidiBuffer midi;
-            juce::int64 position = 0;
-
-            while (running.load())
-            {
-                hosted::fillWithTestSignal (buffer, 2, 256, 48000.0, position);
-                plugin.processBlock (buffer, midi);
-                uncleanSamples += hosted::countUncleanSamples (buffer, 2, 256);
-                position += 256;
-                ++blocks;
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            }
-        });
-    }
-
-    ~AudioThread()
-    {
-        running = false;
-        worker.join();
-    }
-
-    std::atomic<bool> running { true };
-    std::atomic<int> uncleanSamples { 0 }, blocks { 0 };
-    std::thread worker;
-};
-
 /** Shows the hosted editor in a window of the host's own for a while, then closes and deletes it. */
 juce::Rectangle<int> showEditorFor (juce::AudioPluginInstance& plugin, int milliseconds)
 {
@@ -110,7 +48,17 @@ protected:
 TEST_F (HostedVexmoraEditor, OpensAndClosesRepeatedlyWhileAudioRuns)
 {
     {
-        AudioThread audio (*instance);
+        instance->prepareToPlay (48000.0, 256);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::int64 position = 0;
+        AudioThread audio ([&]
+        {
+            hosted::fillWithTestSignal (buffer, 2, 256, 48000.0, position);
+            juce::MidiBuffer midi;
+            instance->processBlock (buffer, midi);
+            position += 256;
+            return hosted::countUncleanSamples (buffer, 2, 256);
+        });
 
         for (int round = 0; round < 3; ++round)
         {

@@ -9,18 +9,7 @@ TEST (HostedVexmora, FreshInstanceSavesSixParametersAtZeroAndNothingElse)
 
     const auto state = hosted::pluginStateOf (*instance);
     ASSERT_NE (state, nullptr);
-    EXPECT_EQ (state->getTagName(), "PARAMETERS");
-    EXPECT_EQ (state->getNumChildElements(), 6);
-    EXPECT_FALSE (state->hasAttribute ("activeSkin"));
-    EXPECT_FALSE (state->hasAttribute ("activePreset"));
-
-    for (const auto* id : hosted::parameterIds)
-    {
-        const auto* param = state->getChildByAttribute ("id", id);
-        ASSERT_NE (param, nullptr) << id;
-        EXPECT_EQ (param->getTagName(), "PARAM");
-        EXPECT_EQ (param->getDoubleAttribute ("value", -1.0), 0.0) << id;
-    }
+    hosted::expectFreshProcessorState (*state);
 }
 
 TEST (HostedVexmora, StateMovesToAnotherInstanceAndSavesAgainToTheSameBytes)
