@@ -457,6 +457,12 @@ struct StoreContext
     Urids& urids;
 };
 
+struct RetrieveContext
+{
+    const StoredState& state;
+    Urids& urids;
+};
+
 const LV2_State_Interface* stateInterfaceOf (const Instance& instance)
 {
     return static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance.get(), LV2_STATE__interface));
@@ -484,7 +490,7 @@ StoredState Instance::storeState()
 
 void restoreStoredState (Instance& instance, const StoredState& state)
 {
-    StoreContext context { const_cast<StoredState&> (state), instance.urids() };
+    RetrieveContext context { state, instance.urids() };
     const auto* stateInterface = stateInterfaceOf (instance);
 
     if (stateInterface == nullptr)
@@ -492,7 +498,7 @@ void restoreStoredState (Instance& instance, const StoredState& state)
 
     stateInterface->restore (lilv_instance_get_handle (instance.get()),
                              [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
-                                 auto& c = *static_cast<StoreContext*> (handle);
+                                 auto& c = *static_cast<RetrieveContext*> (handle);
                                  const auto* keyUri = c.urids.unmap (key);
                                  const auto entry = keyUri != nullptr ? c.state.find (keyUri) : c.state.end();
 
