@@ -190,11 +190,7 @@ void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
     }
     else
     {
-        auto file = vexmora::getUserPresetsFolder().getChildFile (name + patientFileExtension);
-        const auto skinPresets = getSkinPresetsFolder();
-        if (! file.existsAsFile() && skinPresets != juce::File())
-            file = skinPresets.getChildFile (name + patientFileExtension);
-
+        const auto file = vexmora::patientFileFor (name, vexmora::getUserPresetsFolder(), getSkinPresetsFolder());
         const auto document = vexmora::readPatientDocumentFile (file);
         if (! document.valid)
             return;

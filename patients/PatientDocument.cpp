@@ -1,5 +1,6 @@
 #include "patients/PatientDocument.h"
 
+#include "engine/InputLimits.h"
 #include "engine/TextDecoding.h"
 #include "skins/ImageDecoding.h"
 
@@ -155,10 +156,7 @@ PatientDocument readPatientDocumentText (const juce::String& text)
 
 PatientDocument readPatientDocumentFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return {};
-
-    return readPatientDocumentText (loadTextFile (file));
+    return readPatientDocumentText (loadTextFile (file, limits::largestPatientFileBytes));
 }
 
 juce::Image decodeBrainImage (const juce::String& base64Text)

@@ -46,6 +46,7 @@ struct PatientDocument
 
 PatientDocument readPatientDocument (const juce::XmlElement& root);
 PatientDocument readPatientDocumentText (const juce::String& text);
+/** Invalid for anything but a regular file of at most limits::largestPatientFileBytes. */
 PatientDocument readPatientDocumentFile (const juce::File& file);
 
 /** The stored picture, or a null image when the text is not strict Base64 or not an image. */

@@ -1,12 +1,15 @@
 #include "patients/PresetFolders.h"
 
+#include "engine/FileReading.h"
+
 #include <filesystem>
 
 namespace vexmora
 {
 namespace
 {
-const juce::String patientFilePattern { "*.vxp" };
+const juce::String patientFileExtension { ".vxp" };
+const juce::String patientFilePattern { "*" + patientFileExtension };
 
 juce::String canonicalPathOf (const juce::File& folder)
 {
@@ -20,20 +23,24 @@ std::vector<PresetListEntry> listPresetsBelow (const juce::File& folder, const j
                                                juce::StringArray& foldersOnPath)
 {
     std::vector<PresetListEntry> entries;
-    if (! folder.isDirectory())
+    if (! isFolder (folder))
         return entries;
 
     foldersOnPath.add (canonicalPathOf (folder));
 
+    // The framework lists FIFOs and devices as files, sockets as folders; none can be a patient.
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, patientFilePattern))
     {
+        if (! isRegularFile (file))
+            continue;
+
         const auto title = file.getFileNameWithoutExtension();
         entries.push_back ({ title, prefix + title, {} });
     }
 
     for (const auto& subfolder : folder.findChildFiles (juce::File::findDirectories, false, "*"))
     {
-        if (foldersOnPath.contains (canonicalPathOf (subfolder)))
+        if (! isFolder (subfolder) || foldersOnPath.contains (canonicalPathOf (subfolder)))
             continue;
 
         auto children = listPresetsBelow (subfolder, prefix + subfolder.getFileName() + "/", foldersOnPath);
@@ -72,6 +79,17 @@ juce::File getSkinPresetsFolder (const juce::File& skinFolder)
 juce::String patientFileNameFor (const juce::String& rawName)
 {
     return rawName.replaceCharacters ("\\/:*?\"<>|", "_________").trim();
+}
+
+juce::File patientFileFor (const juce::String& relativeName, const juce::File& userPresetsFolder,
+                           const juce::File& skinPresetsFolder)
+{
+    const auto userFile = userPresetsFolder.getChildFile (relativeName + patientFileExtension);
+
+    if (isRegularFile (userFile) || skinPresetsFolder == juce::File())
+        return userFile;
+
+    return skinPresetsFolder.getChildFile (relativeName + patientFileExtension);
 }
 
 std::vector<PresetListEntry> listPresets (const juce::File& folder, const juce::String& prefix)

@@ -21,6 +21,11 @@ juce::File getSkinPresetsFolder (const juce::File& skinFolder);
     refuse become underscores, then white space is trimmed from both ends. Empty means "save nothing". */
 juce::String patientFileNameFor (const juce::String& rawName);
 
+/** The file a relative patient name loads: the user presets folder's, unless that is not a
+    regular file and a skin presets folder is known, then the skin presets folder's. */
+juce::File patientFileFor (const juce::String& relativeName, const juce::File& userPresetsFolder,
+                           const juce::File& skinPresetsFolder);
+
 /** One item of the patient menu: a patient file, or a subfolder holding patients at some depth. */
 struct PresetListEntry
 {

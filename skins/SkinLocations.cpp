@@ -1,5 +1,7 @@
 #include "skins/SkinLocations.h"
 
+#include "engine/FileReading.h"
+#include "engine/InputLimits.h"
 #include "engine/TextDecoding.h"
 
 namespace vexmora
@@ -62,7 +64,7 @@ juce::Array<juce::File> getDefaultSkinCandidates (const SkinPlaces& places)
 
 bool isSkinFolder (const juce::File& folder)
 {
-    return folder.getChildFile ("background.png").existsAsFile();
+    return isRegularFile (folder.getChildFile ("background.png"));
 }
 
 juce::Array<juce::File> listSkinFolders (const SkinPlaces& places)
@@ -128,7 +130,10 @@ juce::File getSelectionFile (const juce::File& applicationDataFolder)
 
 juce::String readSelection (const juce::File& applicationDataFolder)
 {
-    return loadTextFile (getSelectionFile (applicationDataFolder)).trim();
+    const auto name = loadTextFile (getSelectionFile (applicationDataFolder), limits::largestSelectionFileBytes).trim();
+
+    // A name no folder can have is no selection; cut short it might name another skin.
+    return name.length() <= limits::longestSkinName ? name : juce::String();
 }
 
 void writeSelection (const juce::File& applicationDataFolder, const juce::String& skinName)
