@@ -203,6 +203,13 @@ class Standalone:
         self.session.run("xdotool", "mouseup", str(button))
         time.sleep(settle)
 
+    def menu_item_point(self, box_x, box_bottom, rows, index):
+        """The design point of the index-th item of a popup menu that hangs below a box whose bottom
+        is box_bottom (design units): a 2 pixel border, then rows of the given heights in the
+        editor's own pixels."""
+        scale = self.editor_area()[2] / 1536.0
+        return (box_x, box_bottom + (2 + sum(rows[:index]) + rows[index] / 2) / scale)
+
     def key(self, *keys, settle=0.3):
         self.session.run("xdotool", "key", "--window", self.window, *keys)
         time.sleep(settle)
