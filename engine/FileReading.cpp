@@ -111,7 +111,7 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, std::i
 
     juce::FileInputStream stream (file);
     juce::MemoryBlock bytes;
-    if (! stream.openedOk() || stream.readIntoMemoryBlock (bytes, (juce::ssize_t) largestSize + 1) > (size_t) largestSize)
+    if (! stream.openedOk() || stream.readIntoMemoryBlock (bytes, (juce::pointer_sized_int) largestSize + 1) > (size_t) largestSize)
         return {};
 
     return bytes;
