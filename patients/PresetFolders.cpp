@@ -8,8 +8,26 @@ namespace vexmora
 {
 namespace
 {
+const juce::String patientFilePattern { "*.vxp" };
 const juce::String patientFileExtension { ".vxp" };
-const juce::String patientFilePattern { "*" + patientFileExtension };
+
+/** The framework's wildcard ignores case everywhere; a listed name must be one that loads. */
+bool hasPatientFileExtension (const juce::File& file)
+{
+    const auto name = file.getFileName();
+    return juce::File::areFileNamesCaseSensitive() ? name.endsWith (patientFileExtension)
+                                                   : name.endsWithIgnoreCase (patientFileExtension);
+}
+
+/** A child of the folder named exactly so: never a home directory ("~"), an absolute path, the
+    folder itself or its parent, as getChildFile would read such names. */
+juce::File childNamed (const juce::File& folder, const juce::String& name)
+{
+    if (name.isEmpty() || name == "." || name == ".." || name.containsChar (juce::File::getSeparatorChar()))
+        return {};
+
+    return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + name);
+}
 
 juce::String canonicalPathOf (const juce::File& folder)
 {
@@ -31,7 +49,7 @@ std::vector<PresetListEntry> listPresetsBelow (const juce::File& folder, const j
     // The framework lists FIFOs and devices as files, sockets as folders; none can be a patient.
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, patientFilePattern))
     {
-        if (! isRegularFile (file))
+        if (! hasPatientFileExtension (file) || ! isRegularFile (file))
             continue;
 
         const auto title = file.getFileNameWithoutExtension();
@@ -81,15 +99,26 @@ juce::String patientFileNameFor (const juce::String& rawName)
     return rawName.replaceCharacters ("\\/:*?\"<>|", "_________").trim();
 }
 
+juce::File presetFileIn (const juce::File& folder, const juce::String& relativeName)
+{
+    if (folder == juce::File())
+        return {};
+
+    auto file = folder;
+    auto parts = juce::StringArray::fromTokens (relativeName + patientFileExtension, "/", "");
+
+    for (const auto& part : parts)
+        if ((file = childNamed (file, part)) == juce::File())
+            return {};
+
+    return file;
+}
+
 juce::File patientFileFor (const juce::String& relativeName, const juce::File& userPresetsFolder,
                            const juce::File& skinPresetsFolder)
 {
-    const auto userFile = userPresetsFolder.getChildFile (relativeName + patientFileExtension);
-
-    if (isRegularFile (userFile) || skinPresetsFolder == juce::File())
-        return userFile;
-
-    return skinPresetsFolder.getChildFile (relativeName + patientFileExtension);
+    const auto userFile = presetFileIn (userPresetsFolder, relativeName);
+    return isRegularFile (userFile) ? userFile : presetFileIn (skinPresetsFolder, relativeName);
 }
 
 std::vector<PresetListEntry> listPresets (const juce::File& folder, const juce::String& prefix)

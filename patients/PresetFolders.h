@@ -21,8 +21,13 @@ juce::File getSkinPresetsFolder (const juce::File& skinFolder);
     refuse become underscores, then white space is trimmed from both ends. Empty means "save nothing". */
 juce::String patientFileNameFor (const juce::String& rawName);
 
-/** The file a relative patient name loads: the user presets folder's, unless that is not a
-    regular file and a skin presets folder is known, then the skin presets folder's. */
+/** The patient file of a relative name ("Clinic/Ward/Smith") in a presets folder. Each part between
+    slashes is one file or folder name as it stands, so "~x", "~/B" or ".hidden" never leave the
+    folder; a name with an empty part, "." or ".." names no file (a default-constructed File). */
+juce::File presetFileIn (const juce::File& folder, const juce::String& relativeName);
+
+/** The file a relative patient name loads: the user presets folder's when that is a regular file,
+    otherwise the skin presets folder's (a default-constructed File when there is none). */
 juce::File patientFileFor (const juce::String& relativeName, const juce::File& userPresetsFolder,
                            const juce::File& skinPresetsFolder);
 
@@ -39,7 +44,8 @@ struct PresetListEntry
     bool isFolder() const { return relativeName.isEmpty(); }
 };
 
-/** A presets folder's patients: its *.vxp files in the file system's order, then its subfolders that
+/** A presets folder's patients: its *.vxp files (extension matched as the file system compares
+    names) in the file system's order, then its subfolders that
     hold patients at any depth. A missing folder lists nothing. */
 std::vector<PresetListEntry> listPresets (const juce::File& folder, const juce::String& prefix);
 

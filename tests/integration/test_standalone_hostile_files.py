@@ -100,8 +100,8 @@ class StandaloneHostileFiles(StandaloneTestCase):
             # Tall enough for the skin menu to hang below the skin box whole.
             app.resize_editor(1600, 900)
 
-            app.click(*SETTINGS_ICON)
-            app.click(*SKIN_BOX)
+            app.click_until_changed(*SETTINGS_ICON)
+            app.click_until_changed(*SKIN_BOX)
             app.capture_editor(self.screenshot_path("hostile-skin-menu"))
             long_line = app.menu_item_point(SKIN_BOX[0], SKIN_BOX_BOTTOM, self.skin_rows,
                                             self.skins.index(self.long_line_skin))
@@ -110,7 +110,7 @@ class StandaloneHostileFiles(StandaloneTestCase):
 
             # Default, then the user's patients that are regular files (Good and Huge, in listing
             # order), then the same folder again as the applied skin's presets folder.
-            app.click(*NAME_BOX)
+            app.click_until_changed(*NAME_BOX)
             app.capture_editor(self.screenshot_path("hostile-patient-menu"))
             listed = [entry.name[:-4] for entry in os.scandir(self.presets)
                       if entry.name.endswith(".vxp") and entry.is_file() and not entry.is_symlink()]

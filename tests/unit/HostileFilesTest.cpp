@@ -323,7 +323,7 @@ TEST (HostileFileListing, PatientWhoseUserFileIsSpecialComesFromTheSkinFolder)
 
     EXPECT_EQ (vexmora::patientFileFor ("Good", userPresets, skinPresets), userPresets.getChildFile ("Good.vxp"));
     EXPECT_EQ (vexmora::patientFileFor ("Good", userPresets, {}), userPresets.getChildFile ("Good.vxp"));
-    EXPECT_EQ (vexmora::patientFileFor ("Fifo", userPresets, {}), userPresets.getChildFile ("Fifo.vxp"));
+    EXPECT_EQ (vexmora::patientFileFor ("Fifo", userPresets, {}), juce::File());
 }
 
 //==============================================================================
