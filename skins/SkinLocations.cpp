@@ -73,7 +73,7 @@ juce::Array<juce::File> listSkinFolders (const SkinPlaces& places)
 
     for (const auto& root : getSkinRoots (places))
     {
-        if (! root.isDirectory())
+        if (! isFolder (root))
             continue;
 
         for (const auto& folder : root.findChildFiles (juce::File::findDirectories, false, "*"))
