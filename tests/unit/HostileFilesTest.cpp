@@ -306,7 +306,6 @@ TEST (HostileFileListing, PatientWhoseUserFileIsSpecialComesFromTheSkinFolder)
     skintest::ScopedTemporaryHome home;
     const auto userPresets = home.applicationData().getChildFile ("Vexmora/presets");
     const auto skinPresets = home.root.getChildFile ("files/presets");
-    ASSERT_TRUE (writeBytes (skinPresets.getChildFile ("Fifo.vxp"), "x"));
     ASSERT_TRUE (writeBytes (skinPresets.getChildFile ("Good.vxp"), "x"));
     ASSERT_TRUE (writeBytes (userPresets.getChildFile ("Good.vxp"), "x"));
     const auto special = makeEverySpecialEntry (userPresets, ".vxp");
