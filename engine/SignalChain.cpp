@@ -1,4 +1,5 @@
 #include "engine/ChainSettings.h"
+#include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
 #include "engine/Quantiser.h"
 
@@ -124,13 +125,15 @@ void VexmoraAudioProcessor::resetProcessingState()
 
 ChainParameters VexmoraAudioProcessor::readParameters() const
 {
+    // A host can automate NaN or values outside the range into the atomics; the chain never sees them.
+    using vexmora::parameters::usableOrDefault;
     ChainParameters parameters;
-    parameters.personality = personalityValue->load();
-    parameters.emotion = emotionValue->load();
-    parameters.comprehension = comprehensionValue->load();
-    parameters.space = spaceValue->load();
-    parameters.memory = memoryValue->load();
-    parameters.time = timeValue->load();
+    parameters.personality = usableOrDefault (personalityValue->load());
+    parameters.emotion = usableOrDefault (emotionValue->load());
+    parameters.comprehension = usableOrDefault (comprehensionValue->load());
+    parameters.space = usableOrDefault (spaceValue->load());
+    parameters.memory = usableOrDefault (memoryValue->load());
+    parameters.time = usableOrDefault (timeValue->load());
     return parameters;
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 namespace
 {
 juce::MemoryBlock saveState (VexmoraAudioProcessor& processor)
@@ -156,6 +159,83 @@ TEST (ProcessorState, StoredLengthBeyondTheDataIsReadToTheEnd)
 
     EXPECT_FLOAT_EQ (parameterValue (processor, "memory"), 0.5f);
     EXPECT_EQ (processor.valueTreeState.state["activeSkin"].toString(), "long");
+}
+
+// Every parameter starts at 0.7 so that a value taken as the default (0) differs from one left as it was.
+TEST (ProcessorState, UnusableParameterValuesRestoreAsTheDefault)
+{
+    const struct
+    {
+        const char* name;
+        const char* params;
+        float time;
+    } cases[] = {
+        { "nan", R"(<PARAM id="time" value="nan"/>)", 0.0f },
+        { "NaN in capitals", R"(<PARAM id="time" value="NaN"/>)", 0.0f },
+        { "inf", R"(<PARAM id="time" value="inf"/>)", 0.0f },
+        { "-inf", R"(<PARAM id="time" value="-inf"/>)", 0.0f },
+        { "beyond double", R"(<PARAM id="time" value="1e309"/>)", 0.0f },
+        { "beyond float", R"(<PARAM id="time" value="1e39"/>)", 0.0f },
+        { "above the range", R"(<PARAM id="time" value="5"/>)", 0.0f },
+        { "just above the range", R"(<PARAM id="time" value="1.001"/>)", 0.0f },
+        { "below the range", R"(<PARAM id="time" value="-3"/>)", 0.0f },
+        { "empty", R"(<PARAM id="time" value=""/>)", 0.0f },
+        { "text", R"(<PARAM id="time" value="loud"/>)", 0.0f },
+        { "missing value", R"(<PARAM id="time"/>)", 0.0f },
+        { "the last of two wins, unusable", R"(<PARAM id="time" value="0.4"/><PARAM id="time" value="nan"/>)", 0.0f },
+        { "the last of two wins, usable", R"(<PARAM id="time" value="inf"/><PARAM id="time" value="0.4"/>)", 0.4f },
+        // The value tree state connects any child whose id names a parameter, whatever its type.
+        { "another type with a parameter id", R"(<Knob id="time" value="nan"/>)", 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        VexmoraAudioProcessor processor;
+        for (auto* id : vexmora::parameters::ids)
+            setParameter (processor, id, 0.7f);
+
+        const auto blob = blobWithXml (juce::String ("<PARAMETERS activeSkin=\"x\">") + c.params + "</PARAMETERS>");
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        EXPECT_EQ (processor.valueTreeState.state["activeSkin"].toString(), "x") << c.name;
+        EXPECT_FLOAT_EQ (parameterValue (processor, "time"), c.time) << c.name;
+        for (auto* id : vexmora::parameters::ids)
+            EXPECT_TRUE (std::isfinite (parameterValue (processor, id))) << c.name << " " << id;
+
+        // The saved state holds usable numbers only; the last child of an id is the connected one.
+        const auto savedBlob = saveState (processor);
+        auto saved = juce::AudioProcessor::getXmlFromBinary (savedBlob.getData(), (int) savedBlob.getSize());
+        ASSERT_NE (saved, nullptr);
+        auto savedTime = -1.0;
+        for (auto* child : saved->getChildIterator())
+        {
+            const auto value = child->getDoubleAttribute ("value");
+            EXPECT_TRUE (value >= 0.0 && value <= 1.0) << c.name << " " << child->toString();
+            if (child->getStringAttribute ("id") == "time")
+                savedTime = value;
+        }
+        EXPECT_FLOAT_EQ ((float) savedTime, c.time) << c.name;
+    }
+}
+
+// A usable value restores as the framework has always restored it, snapped to the parameter's
+// grid bit for bit, whatever its spelling.
+TEST (ProcessorState, UsableParameterValuesRestoreBitForBitAsBefore)
+{
+    for (auto* text : { "0", "-0", "1", "0.123", "0.1234567", "0.5", "1e-30", "0.9995", " 0.25", "0.75abc", "1.0000000001" })
+    {
+        VexmoraAudioProcessor restored;
+        setParameter (restored, "comprehension", 0.7f);
+        const auto blob = blobWithXml (juce::String (R"(<PARAMETERS><PARAM id="comprehension" value=")") + text + R"("/></PARAMETERS>)");
+        restored.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        VexmoraAudioProcessor direct;
+        setParameter (direct, "comprehension", (float) juce::String (text).getDoubleValue());
+
+        const auto got = parameterValue (restored, "comprehension");
+        const auto expected = parameterValue (direct, "comprehension");
+        EXPECT_EQ (0, std::memcmp (&got, &expected, sizeof (float))) << text << ": " << got << " vs " << expected;
+    }
 }
 
 TEST (ProcessorState, OnlyMatchingMonoOrStereoLayoutsAreSupported)

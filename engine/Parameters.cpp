@@ -1,0 +1,36 @@
+#include "engine/Parameters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vexmora::parameters
+{
+namespace
+{
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+
+bool namesParameter (const juce::ValueTree& child)
+{
+    const auto id = child[idProperty].toString();
+    return std::any_of (ids.begin(), ids.end(), [&id] (const char* parameterId) { return id == parameterId; });
+}
+
+/** Whether the float the value tree state makes of a stored value (through var's double) is usable.
+    The range check on the double keeps the narrowing to float defined for huge numbers. */
+bool holdsUsableValue (const juce::var& stored)
+{
+    const auto number = (double) stored;
+    return std::abs (number) <= 2.0 && isUsableValue ((float) number);
+}
+} // namespace
+
+juce::ValueTree withUsableValues (juce::ValueTree state)
+{
+    for (auto child : state)
+        if (const auto* stored = child.getPropertyPointer (valueProperty); stored != nullptr && namesParameter (child) && ! holdsUsableValue (*stored))
+            child.setProperty (valueProperty, defaultValue, nullptr);
+
+    return state;
+}
+} // namespace vexmora::parameters
