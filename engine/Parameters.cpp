@@ -28,8 +28,12 @@ bool holdsUsableValue (const juce::var& stored)
 juce::ValueTree withUsableValues (juce::ValueTree state)
 {
     for (auto child : state)
-        if (const auto* stored = child.getPropertyPointer (valueProperty); stored != nullptr && namesParameter (child) && ! holdsUsableValue (*stored))
+    {
+        const auto* stored = child.getPropertyPointer (valueProperty);
+
+        if (stored != nullptr && namesParameter (child) && ! holdsUsableValue (*stored))
             child.setProperty (valueProperty, defaultValue, nullptr);
+    }
 
     return state;
 }
