@@ -25,6 +25,25 @@ bool holdsUsableValue (const juce::var& stored)
 }
 } // namespace
 
+juce::NormalisableRange<float> valueRange()
+{
+    constexpr float step = 0.001f;
+
+    // NormalisableRange::snapToLegalValue for an interval, written out, with the NaN case added.
+    auto snap = [] (float start, float end, float value)
+    {
+        if (std::isnan (value))
+            return defaultValue;
+
+        value = start + step * std::floor ((value - start) / step + 0.5f);
+        return (value <= start || end <= start) ? start : (value >= end ? end : value);
+    };
+
+    juce::NormalisableRange<float> range (0.0f, 1.0f, nullptr, nullptr, snap);
+    range.interval = step; // the host's step count and the text's decimal places come from it
+    return range;
+}
+
 juce::ValueTree withUsableValues (juce::ValueTree state)
 {
     for (auto child : state)

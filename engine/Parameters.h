@@ -29,6 +29,11 @@ inline float usableOrDefault (float value) noexcept
     return isUsableValue (value) ? value : defaultValue;
 }
 
+/** The range of every parameter: 0 to 1 in steps of 0.001, linear. It snaps values with the
+    framework's own arithmetic, except NaN, which that arithmetic passes through and which becomes
+    the default here: a host may automate NaN, and a NaN reaching a Slider never settles. */
+juce::NormalisableRange<float> valueRange();
+
 /** Sets the value of each parameter child of a state tree (a child whose `id` names a parameter,
     the way the value tree state connects them) to the default where the value tree state would
     read a number that is not usable. Usable values, missing values and all other children are left

@@ -26,7 +26,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout VexmoraAudioProcessor::creat
     for (int i = 0; i < vexmora::parameters::count; ++i)
         layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { vexmora::parameters::ids[(size_t) i], 0 },
                                                                  vexmora::parameters::names[(size_t) i],
-                                                                 juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f),
+                                                                 vexmora::parameters::valueRange(),
                                                                  vexmora::parameters::defaultValue));
     return layout;
 }

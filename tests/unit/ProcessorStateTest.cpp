@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -235,6 +236,65 @@ TEST (ProcessorState, UsableParameterValuesRestoreBitForBitAsBefore)
         const auto got = parameterValue (restored, "comprehension");
         const auto expected = parameterValue (direct, "comprehension");
         EXPECT_EQ (0, std::memcmp (&got, &expected, sizeof (float))) << text << ": " << got << " vs " << expected;
+    }
+}
+
+// The parameters' range snaps as the framework's plain range does, bit for bit, except that NaN
+// becomes the default instead of staying NaN, so a host's NaN never reaches a parameter or a slider.
+TEST (ProcessorParameters, RangeSnapsLikeTheFrameworksAndNaNBecomesTheDefault)
+{
+    const juce::NormalisableRange<float> plain (0.0f, 1.0f, 0.001f, 1.0f);
+    const auto range = vexmora::parameters::valueRange();
+    EXPECT_EQ (range.interval, plain.interval);
+    EXPECT_EQ (range.skew, plain.skew);
+
+    auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
+    int compared = 0;
+    for (juce::uint32 bits = 0; bits <= 0x40000000u; bits += 1021) // 0 up to 2, and the same negated
+        for (const auto sign : { 0u, 0x80000000u })
+        {
+            float value;
+            const auto pattern = bits | sign;
+            std::memcpy (&value, &pattern, sizeof (float));
+            ASSERT_TRUE (sameBits (range.snapToLegalValue (value), plain.snapToLegalValue (value))) << value;
+            if (value >= 0.0f && value <= 1.0f)
+            {
+                ASSERT_TRUE (sameBits (range.convertFrom0to1 (value), plain.convertFrom0to1 (value))) << value;
+                ASSERT_TRUE (sameBits (range.convertTo0to1 (value), plain.convertTo0to1 (value))) << value;
+            }
+            ++compared;
+        }
+    EXPECT_GT (compared, 2000000);
+
+    // What hosts see of a parameter is unchanged: steps, texts and the values it takes.
+    VexmoraAudioProcessor processor;
+    juce::AudioParameterFloat framework ({ "framework", 1 }, "Framework", plain, 0.0f);
+    auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (processor.getParameters()[3]);
+    ASSERT_NE (parameter, nullptr);
+    juce::AudioProcessorParameter& ours = *parameter;
+    juce::AudioProcessorParameter& theirs = framework;
+    EXPECT_EQ (ours.getNumSteps(), theirs.getNumSteps());
+    for (int i = 0; i <= 20000; ++i)
+    {
+        const auto normalised = (float) i / 20000.0f;
+        parameter->setValueNotifyingHost (normalised);
+        framework.setValueNotifyingHost (normalised);
+        ASSERT_TRUE (sameBits (parameter->get(), framework.get())) << normalised;
+        ASSERT_TRUE (sameBits (ours.getValue(), theirs.getValue())) << normalised;
+        ASSERT_EQ (ours.getText (normalised, 0), theirs.getText (normalised, 0)) << normalised;
+    }
+
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    for (auto* each : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (each);
+        ASSERT_NE (ranged, nullptr);
+        EXPECT_EQ (ranged->convertFrom0to1 (nan), 0.0f); // what a slider attachment shows
+
+        each->setValueNotifyingHost (0.5f);
+        each->setValueNotifyingHost (nan);
+        EXPECT_EQ (each->getValue(), 0.0f);
+        EXPECT_EQ (processor.valueTreeState.getRawParameterValue (ranged->paramID)->load(), 0.0f);
     }
 }
 
