@@ -23,7 +23,8 @@ struct PatientSnapshot
     juce::Image damagedBrain;
 };
 
-/** The document text; empty when the state tree yields no XML (then nothing may be written). */
+/** The document text; empty when the state tree yields no XML (then nothing may be written). The
+    picture is left out when the document would otherwise be too large for a reader to take. */
 juce::String buildPatientDocument (const PatientSnapshot& snapshot);
 
 /** The items a loader takes from a patient file. */
