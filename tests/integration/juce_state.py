@@ -25,6 +25,20 @@ def decode_memory_block(text):
     return (bits & ((1 << (8 * size)) - 1)).to_bytes(size, "little")
 
 
+def encode_memory_block(data):
+    """The text form of a MemoryBlock holding data (the inverse of decode_memory_block)."""
+    bits = int.from_bytes(data, "little")
+    count = (len(data) * 8 + 5) // 6
+    return "%d." % len(data) + "".join(_ALPHABET[(bits >> (6 * i)) & 63] for i in range(count))
+
+
+def xml_to_binary(xml_text):
+    """A "VC2!" + length + XML + zero blob around XML text, as the processor saves it."""
+    if isinstance(xml_text, str):
+        xml_text = xml_text.encode("utf-8")
+    return b"VC2!" + struct.pack("<I", len(xml_text)) + xml_text + b"\0"
+
+
 def xml_from_binary(blob):
     """The XML root of a "VC2!" + length + XML + zero blob."""
     if len(blob) <= 8 or blob[:4] != b"VC2!":
