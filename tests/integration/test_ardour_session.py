@@ -173,8 +173,10 @@ close_session ()
 """
 
 
-def _without_display(environment):
-    return {key: value for key, value in environment.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+def _scratch_environment(home):
+    """This environment with another HOME, no display and no folders of the real user's."""
+    dropped = ("DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME")
+    return dict({key: value for key, value in os.environ.items() if key not in dropped}, HOME=home)
 
 
 def _run(command, environment, cwd):
@@ -368,7 +370,7 @@ class ArdourSession(unittest.TestCase):
         cls.home = os.path.join(cls.scratch, "home")
         cls.folder = os.path.join(cls.scratch, SESSION)
         os.makedirs(cls.home)
-        environment = dict(_without_display(os.environ), HOME=cls.home)
+        environment = _scratch_environment(cls.home)
         # Each path replaces the host's own list, so only this bundle is found.
         environment["VST3_PATH" if cls.format == "vst3" else "LV2_PATH"] = cls.plugins
         cls.environment = environment
@@ -448,16 +450,14 @@ class ArdourSession(unittest.TestCase):
             self.assertAlmostEqual(values[IDS[name]], value, places=6, msg=name)
 
     def test_a_fresh_process_finds_the_values_and_the_state_intact(self):
-        self.assertEqual(self.reopened["reloaded"], ["%s|%s|%s|true" % (NAME, MAKER, self.first_state_id())])
+        unique_id = self.created["found"][0].split(" ", 1)[0]
+        self.assertEqual(self.reopened["reloaded"], ["%s|%s|%s|true" % (NAME, MAKER, unique_id)])
         if self.format == "vst3":
             shown = {line.split("|")[0]: float(line.split("|")[2]) for line in self.reopened["value"]}
             for name, value in VALUES.items():
                 self.assertAlmostEqual(shown[name], value, places=6, msg=name)
         # Ardour does not read a JUCE LV2's property values back; the plug-in's own state holds them.
         self.assertEqual(_canonical(self.reopened_state), _canonical(self.injected_state))
-
-    def first_state_id(self):
-        return self.created["found"][0].split(" ", 1)[0]
 
     def test_exports_the_region_finite_and_changed_by_the_plugin(self):
         self.assertEqual(len(self.processed), 2)
