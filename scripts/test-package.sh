@@ -45,8 +45,9 @@ $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${packages[0]}"
 dpkg-query -L vexmora > "$installed_files"
 dpkg-deb --field "${packages[0]}" Depends
 
-# The hosted tests load the installed plug-ins from the system folders. The LV2 host's tests take
-# the installed bundle the same way (LV2_PATH=/usr/lib/lv2, or its bundle path) and join here.
+# The hosted tests load the installed plug-ins from the system folders.
+# LV2 host tests: run them here like the VST3 ones, given /usr/lib/lv2/Vexmora.lv2 (or
+# LV2_PATH=/usr/lib/lv2) in place of the built bundle.
 hosts="$build/tests/integration/VexmoraHostTests_artefacts/Release/VexmoraHostTests"
 export VEXMORA_VST3_BUNDLE=/usr/lib/vst3/Vexmora.vst3
 HOME="$scratch" "$hosts" --gtest_filter='HostedVexmora.*'
