@@ -68,7 +68,9 @@ struct AudioThread
     std::thread worker;
 };
 
-/** Shows the hosted editor in a window of the host's own for a while, then closes and deletes it. */
+/** Shows the hosted editor in a window of the host's own for a while, then closes and deletes it.
+    The window draws its own frame: with the window manager's, a loaded machine can report the
+    frame extents late and shrink the content while the window is mapped. */
 juce::Rectangle<int> showEditorFor (juce::AudioPluginInstance& plugin, int milliseconds)
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
@@ -77,7 +79,7 @@ juce::Rectangle<int> showEditorFor (juce::AudioPluginInstance& plugin, int milli
         return {};
 
     juce::DocumentWindow window ("Host", juce::Colours::black, 0, true);
-    window.setUsingNativeTitleBar (true);
+    window.setUsingNativeTitleBar (false);
     window.setContentNonOwned (editor.get(), true);
     window.setTopLeftPosition (50, 50);
     window.setVisible (true);

@@ -500,6 +500,74 @@ TEST (PatientSaveDialogOnDisplay, OffersTheCurrentNameInBlackOnWhite)
     EXPECT_EQ (nameEditor->getPasswordCharacter(), 0u);
 }
 
+TEST_F (PatientEditorTest, NamesBeginningWithATildeSaveListAndLoadFromThePresetsFolder)
+{
+    // Built by hand: getChildFile would read these names as home directories.
+    const auto fileIn = [] (const juce::File& folder, const juce::String& name)
+    { return juce::File (folder.getFullPathName() + "/" + name + ".vxp"); };
+    const auto writeAt = [] (const juce::File& file, int zone)
+    {
+        file.getParentDirectory().createDirectory();
+        return file.replaceWithText ("<PARAMETERS><DamageMarks><Mark zone=\"" + juce::String (zone)
+                                     + "\" x=\"24\" y=\"18\" radius=\"2\" strength=\"1\"/></DamageMarks></PARAMETERS>");
+    };
+
+    damage (*editor, sampleMarks());
+    editor->savePreset ("~draft");
+    ASSERT_TRUE (fileIn (userPresets(), "~draft").existsAsFile());
+    EXPECT_EQ (editor->activePresetName, "~draft");
+    EXPECT_EQ (editor->presetDisplayName, "~draft");
+    EXPECT_EQ (processor.valueTreeState.state.getProperty ("activePreset").toString(), "~draft");
+
+    // $HOME/B.vxp lies outside both presets folders and must never be read for the listed "~/B".
+    ASSERT_TRUE (writeAt (fileIn (userPresets(), "~x"), 5));
+    ASSERT_TRUE (writeAt (fileIn (juce::File (userPresets().getFullPathName() + "/~"), "B"), 4));
+    ASSERT_TRUE (writeAt (fileIn (home.root, "B"), 1));
+
+    juce::StringArray names;
+    editor->buildPresetMenu (names);
+    for (auto* listed : { "~draft", "~x", "~/B" })
+        EXPECT_TRUE (names.contains (listed)) << listed;
+
+    const struct
+    {
+        const char* name;
+        int zone;
+    } loads[] = { { "~x", 5 }, { "~/B", 4 } };
+
+    for (const auto& load : loads)
+    {
+        editor->loadPreset (load.name);
+        ASSERT_EQ (editor->marks.size(), 1u) << load.name;
+        EXPECT_EQ (editor->marks[0].zone, load.zone) << load.name;
+        EXPECT_EQ (editor->activePresetName, load.name);
+    }
+
+    editor->loadPreset ("~draft");
+    expectSameMarks (editor->marks, sampleMarks());
+}
+
+TEST_F (PatientEditorTest, EveryListedPatientLoadsWhateverTheCaseOfItsExtension)
+{
+    writePatient ("a", "<PARAMETERS><DamageMarks><Mark zone=\"0\" x=\"18\" y=\"10\" radius=\"2\" strength=\"1\"/></DamageMarks></PARAMETERS>");
+    ASSERT_TRUE (userPresets().getChildFile ("Upper.VXP").replaceWithText (
+        "<PARAMETERS><DamageMarks><Mark zone=\"3\" x=\"29\" y=\"18\" radius=\"2\" strength=\"1\"/></DamageMarks></PARAMETERS>"));
+
+    juce::StringArray names;
+    editor->buildPresetMenu (names);
+    EXPECT_TRUE (names.contains ("a"));
+    if (juce::File::areFileNamesCaseSensitive())
+        EXPECT_FALSE (names.contains ("Upper"));
+
+    for (int id = 2; id < names.size(); ++id)
+    {
+        editor->loadPreset ("Default");
+        editor->loadPreset (names[id]);
+        EXPECT_EQ (editor->marks.size(), 1u) << names[id];
+        EXPECT_EQ (editor->activePresetName, names[id]);
+    }
+}
+
 TEST_F (PatientEditorTest, SavingAnExistingNameOverwritesIt)
 {
     damage (*editor, sampleMarks());
