@@ -46,6 +46,7 @@ RECORD_SECONDS = 1.0
 EXPORT_FADE_IN_SECONDS = 0.1
 EXPORT_FADE_OUT_SECONDS = 0.01
 PROCESS_DEADLINE = 120
+NO_DISPLAY = ":none"
 ARDOUR_LIBRARIES = "/usr/lib/ardour7"
 
 # Shared by both Lua steps: the dummy backend playing a sine into the capture ports, a report line
@@ -174,9 +175,12 @@ close_session ()
 
 
 def _scratch_environment(home):
-    """This environment with another HOME, no display and no folders of the real user's."""
-    dropped = ("DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME")
-    return dict({key: value for key, value in os.environ.items() if key not in dropped}, HOME=home)
+    """This environment with another HOME, no display and no folders of the real user's. Without a
+    DISPLAY, JUCE in the plug-in opens ":0.0", which may be another test's X server that goes away
+    mid-run; a DISPLAY that names no server keeps it headless."""
+    dropped = ("WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME")
+    kept = {key: value for key, value in os.environ.items() if key not in dropped}
+    return dict(kept, HOME=home, DISPLAY=NO_DISPLAY)
 
 
 def _run(command, environment, cwd):
