@@ -22,23 +22,26 @@ endif()
 set(VEXMORA_DESKTOP_ID "com.tallowfen.Vexmora")
 set(VEXMORA_DESKTOP_DIR "${CMAKE_CURRENT_SOURCE_DIR}/desktop")
 
-install(CODE "
+# Run first when installing: picks the side's folders and writes the menu entry for it.
+string(CONFIGURE [[
     if(NOT DEFINED VEXMORA_INSTALL_LAYOUT)
-        set(VEXMORA_INSTALL_LAYOUT \"${VEXMORA_INSTALL_LAYOUT}\")
+        set(VEXMORA_INSTALL_LAYOUT "@VEXMORA_INSTALL_LAYOUT@")
     endif()
-    if(VEXMORA_INSTALL_LAYOUT STREQUAL \"system\")
-        set(VEXMORA_PLUGINS_DIR \"lib/\")
-        set(VEXMORA_PROGRAM_DIR \"\")
-        set(VEXMORA_COMMAND \"vexmora\")
+    if(VEXMORA_INSTALL_LAYOUT STREQUAL "system")
+        set(VEXMORA_PLUGINS_DIR "lib/")
+        set(VEXMORA_PROGRAM_DIR "")
+        set(VEXMORA_COMMAND "vexmora")
     else()
-        set(VEXMORA_PLUGINS_DIR \".\")
-        set(VEXMORA_PROGRAM_DIR \".local/\")
-        # A menu entry of the home folder names the command by its path: ~/.local/bin is on the
-        # desktop session's PATH only when it existed at login.
-        set(VEXMORA_COMMAND \"\${CMAKE_INSTALL_PREFIX}/.local/bin/vexmora\")
+        set(VEXMORA_PLUGINS_DIR ".")
+        set(VEXMORA_PROGRAM_DIR ".local/")
+        # The menu entry names the command by its path: ~/.local/bin is on the desktop session's
+        # PATH only when it existed at login.
+        set(VEXMORA_COMMAND "${CMAKE_INSTALL_PREFIX}/.local/bin/vexmora")
     endif()
-    configure_file(\"${VEXMORA_DESKTOP_DIR}/${VEXMORA_DESKTOP_ID}.desktop.in\"
-                   \"${CMAKE_CURRENT_BINARY_DIR}/${VEXMORA_DESKTOP_ID}.desktop\" @ONLY)")
+    configure_file("@VEXMORA_DESKTOP_DIR@/@VEXMORA_DESKTOP_ID@.desktop.in"
+                   "@CMAKE_CURRENT_BINARY_DIR@/@VEXMORA_DESKTOP_ID@.desktop" @ONLY)
+]] VEXMORA_CHOOSE_INSTALL_LAYOUT @ONLY)
+install(CODE "${VEXMORA_CHOOSE_INSTALL_LAYOUT}")
 
 install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Vexmora_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
         DESTINATION "\${VEXMORA_PLUGINS_DIR}vst3" USE_SOURCE_PERMISSIONS)
