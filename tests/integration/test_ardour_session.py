@@ -7,9 +7,9 @@ with the "None (Dummy)" audio backend, whose capture ports play a sine, and its 
 2. the state that an editor would add (skin, patient, one damage mark) is written into the plug-in
    state Ardour saved, as Ardour keeps it;
 3. a fresh process reopens the session, shows the values and saves two snapshots: one as reopened
-   and one with the plug-in deactivated; the plug-in state saved the second time is the first one;
+   and one with the plug-in deactivated; the plug-in state it saves is the one written in step 2;
 4. the region is exported through the plug-in and with it deactivated: the first is finite and
-   differs from the second, which holds the tone.
+   more than a scaled copy of the second, which holds the tone.
 
 Environment: VEXMORA_PLUGIN_BUNDLE, the Vexmora.vst3 or Vexmora.lv2 bundle (the build's, or the
 system's for the installed package); only the folder that holds it is searched. Every Ardour process
