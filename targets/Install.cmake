@@ -15,7 +15,9 @@ set(VEXMORA_INSTALL_LAYOUT "home" CACHE STRING
     "What 'cmake --install' installs for: home (the user's own folders) or system (like the package)")
 set_property(CACHE VEXMORA_INSTALL_LAYOUT PROPERTY STRINGS home system)
 
-if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT AND VEXMORA_INSTALL_LAYOUT STREQUAL "home")
+# CMake's own default, /usr/local, is kept by build folders configured before this layout existed.
+if(VEXMORA_INSTALL_LAYOUT STREQUAL "home"
+   AND (CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT OR CMAKE_INSTALL_PREFIX STREQUAL "/usr/local"))
     set(CMAKE_INSTALL_PREFIX "$ENV{HOME}" CACHE PATH "Install prefix" FORCE)
 endif()
 
