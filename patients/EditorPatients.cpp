@@ -64,7 +64,7 @@ PatientLoadOutcome applyPatientDocument (VexmoraAudioProcessorEditor& editor, co
     outcome.mismatch = ! document.hasImage || ! document.imageSkin.equalsIgnoreCase (previousSkin)
                     || storedWidth != editor.brainImage.getWidth() || storedHeight != editor.brainImage.getHeight();
 
-    parameters.replaceState (document.state);
+    parameters.replaceState (vexmora::parameters::withUsableValues (document.state));
     parameters.state.setProperty (activeSkinProperty, previousSkin, nullptr);
 
     const auto previousSkinFolder = vexmora::findSkinFolderByName (previousSkin);

@@ -29,7 +29,7 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from juce_state import encode_memory_block, decode_memory_block, xml_from_binary, xml_to_binary
+from juce_state import binary_from_xml, decode_memory_block, encode_memory_block, xml_from_binary
 
 NAME = "Vexmora"
 MAKER = "Tallowfen"
@@ -416,7 +416,7 @@ class ArdourSession(unittest.TestCase):
         cls.saved_state = STATES[cls.format](cls.folder, SESSION)
         cls.first_state = xml_from_binary(cls.saved_state.blob())
         cls.injected_state = _with_editor_state(cls.first_state)
-        cls.saved_state.replace_blob(xml_to_binary(ElementTree.tostring(cls.injected_state)))
+        cls.saved_state.replace_blob(binary_from_xml(ElementTree.tostring(cls.injected_state, encoding="unicode")))
 
         cls.reopened = cls._lua(LUA_REOPEN, cls.folder, SESSION, REOPENED, DEACTIVATED)
         cls.reopened_state = xml_from_binary(STATES[cls.format](cls.folder, REOPENED).blob())
