@@ -416,7 +416,8 @@ class ArdourSession(unittest.TestCase):
         cls.saved_state = STATES[cls.format](cls.folder, SESSION)
         cls.first_state = xml_from_binary(cls.saved_state.blob())
         cls.injected_state = _with_editor_state(cls.first_state)
-        cls.saved_state.replace_blob(binary_from_xml(ElementTree.tostring(cls.injected_state, encoding="unicode")))
+        injected_text = ElementTree.tostring(cls.injected_state, encoding="unicode")
+        cls.saved_state.replace_blob(binary_from_xml(injected_text))
 
         cls.reopened = cls._lua(LUA_REOPEN, cls.folder, SESSION, REOPENED, DEACTIVATED)
         cls.reopened_state = xml_from_binary(STATES[cls.format](cls.folder, REOPENED).blob())
