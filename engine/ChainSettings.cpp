@@ -37,11 +37,6 @@ bool isUsableSampleRate (double sampleRate) noexcept
     return sampleRate >= lowestUsableRate && sampleRate < highestUsableRate;
 }
 
-float usableValue (float raw) noexcept
-{
-    return std::isnan (raw) ? 0.0f : raw;
-}
-
 double tempoFrom (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
 {
     if (position.hasValue())

@@ -26,10 +26,6 @@ int delayLineLength (double sampleRate, double seconds, int samplesPerBlock) noe
 /** Whether a sample rate can drive the chain and the reverb without broken sizes. */
 bool isUsableSampleRate (double sampleRate) noexcept;
 
-/** A raw parameter value as the chain reads it: 0 for one that is no number, which hosts can send
-    and the framework's wrappers pass on to the parameter. */
-float usableValue (float raw) noexcept;
-
 /** The host tempo if it reports one above 1 BPM, otherwise 120. */
 double tempoFrom (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
 

@@ -64,7 +64,7 @@ PatientLoadOutcome applyPatientDocument (VexmoraAudioProcessorEditor& editor, co
     outcome.mismatch = ! document.hasImage || ! document.imageSkin.equalsIgnoreCase (previousSkin)
                     || storedWidth != editor.brainImage.getWidth() || storedHeight != editor.brainImage.getHeight();
 
-    parameters.replaceState (document.state);
+    parameters.replaceState (vexmora::parameters::withUsableValues (document.state));
     parameters.state.setProperty (activeSkinProperty, previousSkin, nullptr);
 
     const auto previousSkinFolder = vexmora::findSkinFolderByName (previousSkin);
@@ -189,10 +189,7 @@ void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
     }
     else
     {
-        auto file = vexmora::presetFileIn (vexmora::getUserPresetsFolder(), name);
-        if (! file.existsAsFile())
-            file = vexmora::presetFileIn (getSkinPresetsFolder(), name);
-
+        const auto file = vexmora::patientFileFor (name, vexmora::getUserPresetsFolder(), getSkinPresetsFolder());
         const auto document = vexmora::readPatientDocumentFile (file);
         if (! document.valid)
             return;

@@ -4,12 +4,39 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <thread>
+
 namespace
 {
-/** Shows the hosted editor in a window of the host's own for a while, then closes and deletes it.
+/** Prepares the instance for blocks of 256 samples at 48 kHz and gives the host's audio callback:
+    each call processes the next block of the test signal and counts its unclean samples. */
+std::function<int()> blocksOfTestSignal (juce::AudioPluginInstance& plugin)
+{
+    plugin.prepareToPlay (48000.0, 256);
+    auto buffer = std::make_shared<juce::AudioBuffer<float>> (2, 256);
+    auto position = std::make_shared<juce::int64> (0);
+
+    return [&plugin, buffer, position]
+    {
+        hosted::fillWithTestSignal (*buffer, 2, 256, 48000.0, *position);
+        juce::MidiBuffer midi;
+        plugin.processBlock (*buffer, midi);
+        *position += 256;
+        return hosted::countUncleanSamples (*buffer, 2, 256);
+    };
+}
+
+/** Shows the hosted editor in a window of the host's own for a while, then closes and deletes it;
+    `whileShown`, when given, runs after that while and is followed by as long again.
     The window draws its own frame: with the window manager's, a loaded machine can report the
     frame extents late and shrink the content while the window is mapped. */
-juce::Rectangle<int> showEditorFor (juce::AudioPluginInstance& plugin, int milliseconds)
+juce::Rectangle<int> showEditorFor (juce::AudioPluginInstance& plugin, int milliseconds,
+                                    const std::function<void()>& whileShown = {})
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
 
@@ -22,6 +49,12 @@ juce::Rectangle<int> showEditorFor (juce::AudioPluginInstance& plugin, int milli
     window.setTopLeftPosition (50, 50);
     window.setVisible (true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+
+    if (whileShown != nullptr)
+    {
+        whileShown();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
 
     const auto bounds = editor->getBounds();
     window.clearContentComponent();
@@ -50,17 +83,7 @@ protected:
 TEST_F (HostedVexmoraEditor, OpensAndClosesRepeatedlyWhileAudioRuns)
 {
     {
-        instance->prepareToPlay (48000.0, 256);
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::int64 position = 0;
-        AudioThread audio ([&]
-        {
-            hosted::fillWithTestSignal (buffer, 2, 256, 48000.0, position);
-            juce::MidiBuffer midi;
-            instance->processBlock (buffer, midi);
-            position += 256;
-            return hosted::countUncleanSamples (buffer, 2, 256);
-        });
+        AudioThread audio (blocksOfTestSignal (*instance));
 
         for (int round = 0; round < 3; ++round)
         {
@@ -102,4 +125,42 @@ TEST_F (HostedVexmoraEditor, FindsTheDefaultSkinInsideTheBundleAndKeepsItInTheSt
     const auto restoredState = hosted::pluginStateOf (*restored);
     ASSERT_NE (restoredState, nullptr);
     EXPECT_EQ (restoredState->getStringAttribute ("activeSkin"), "default");
+}
+
+// A host may automate NaN. Reaching the editor's hidden sliders, it used to make the message thread
+// post to itself for good: the host's window froze. The test enforces its own deadline.
+TEST_F (HostedVexmoraEditor, NaNAutomationWithTheEditorOpenLeavesTheHostResponsive)
+{
+    std::atomic<bool> finished { false };
+    std::thread watchdog ([&finished]
+    {
+        for (int waited = 0; waited < 600 && ! finished.load(); ++waited)
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+
+        if (! finished.load())
+        {
+            std::fprintf (stderr, "the host's message loop was still busy after 60 s\n");
+            std::abort();
+        }
+    });
+
+    auto automateNaN = [this]
+    {
+        for (int i = 0; i < 6; ++i)
+            instance->getParameters()[i]->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    };
+
+    EXPECT_EQ (showEditorFor (*instance, 300, automateNaN).getWidth(), 800);
+
+    {
+        AudioThread audio (blocksOfTestSignal (*instance));
+        automateNaN();
+        EXPECT_EQ (showEditorFor (*instance, 300, automateNaN).getWidth(), 800);
+        EXPECT_GT (audio.blocks.load(), 0);
+        EXPECT_EQ (audio.uncleanSamples.load(), 0);
+    }
+
+    finished = true;
+    watchdog.join();
+    instance->releaseResources();
 }

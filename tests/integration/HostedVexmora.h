@@ -9,7 +9,7 @@
 /** Helpers for driving the built Vexmora.vst3 through JUCE's own VST3 hosting, as a host does. */
 namespace hosted
 {
-/** The built Vexmora.vst3 bundle folder. */
+/** The Vexmora.vst3 bundle folder under test: VEXMORA_VST3_BUNDLE when it is set, else the built one. */
 juce::File bundle();
 
 /** The plug-in descriptions the VST3 format finds in the built bundle. */

@@ -1,5 +1,6 @@
 #include "canvas/DamageModel.h"
 #include "canvas/PluginEditor.h"
+#include "engine/ExactCompare.h"
 #include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
 #include "patients/PatientDocument.h"
@@ -342,6 +343,36 @@ TEST_F (PatientEditorTest, OddNumbersAndUndecodablePicturesLoadWhatTheyCan)
         juce::Image scratch (juce::Image::ARGB, 48, 36, true);
         juce::Graphics g (scratch);
         editor->drawDamagedBrain (g, 1.0f, 0, 0);
+    }
+}
+
+// A file without a picture has its marks fitted to its parameter values. An unusable value is the
+// default, 0, which leaves the marks as drawn; a usable one still grows them.
+TEST_F (PatientEditorTest, UnusableParameterValuesAreTheDefaultAndNeverReachTheFitting)
+{
+    const struct
+    {
+        const char* value;
+        bool fitted;
+    } cases[] = { { "nan", false }, { "inf", false }, { "-inf", false }, { "1e309", false },
+                  { "5", false },   { "-3", false },  { "", false },     { "0.9", true } };
+
+    for (const auto& c : cases)
+    {
+        writePatient ("Extreme", juce::String ("<PARAMETERS><PARAM id=\"emotion\" value=\"") + c.value + "\"/>"
+                                     "<PARAM id=\"space\" value=\"nan\"/>"
+                                     "<DamageMarks brainWidth=\"48\" brainHeight=\"36\">"
+                                     "<Mark zone=\"0\" x=\"18\" y=\"10\" radius=\"3\" strength=\"1\" seed=\"11\"/>"
+                                     "</DamageMarks></PARAMETERS>");
+        editor->loadPreset ("Extreme");
+
+        ASSERT_EQ (editor->marks.size(), 1u) << c.value;
+        EXPECT_EQ (! vexmora::exactlyEqual (editor->marks[0].radius, 3.0f), c.fitted) << c.value << ": radius " << editor->marks[0].radius;
+        for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+        {
+            const auto value = parameterValue (processor, zone);
+            EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << c.value << " zone " << zone << ": " << value;
+        }
     }
 }
 
