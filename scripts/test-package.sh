@@ -45,13 +45,16 @@ $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${packages[0]}"
 dpkg-query -L vexmora > "$installed_files"
 dpkg-deb --field "${packages[0]}" Depends
 
-# The hosted tests load the installed plug-ins from the system folders.
-# LV2 host tests: run them here like the VST3 ones, given /usr/lib/lv2/Vexmora.lv2 (or
-# LV2_PATH=/usr/lib/lv2) in place of the built bundle.
+# The hosted tests load the installed plug-ins from the system folders, and the installed VST3 and
+# LV2 play the same scenarios into the same samples.
 hosts="$build/tests/integration/VexmoraHostTests_artefacts/Release/VexmoraHostTests"
+lv2_hosts="$build/tests/integration/VexmoraLv2HostTests_artefacts/Release/VexmoraLv2HostTests"
 export VEXMORA_VST3_BUNDLE=/usr/lib/vst3/Vexmora.vst3
-HOME="$scratch" "$hosts" --gtest_filter='HostedVexmora.*'
+HOME="$scratch" "$hosts" --gtest_filter='HostedVexmora.*:HostedVexmoraScenario.*'
 HOME="$scratch" python3 tests/integration/with_xvfb.py "$hosts" --gtest_filter='HostedVexmoraEditor.*'
+HOME="$scratch" LV2_PATH=/usr/lib/lv2 "$lv2_hosts" --gtest_filter='HostedLv2.*:HostedLv2Scenario.*'
+HOME="$scratch" LV2_PATH=/usr/lib/lv2 python3 tests/integration/with_xvfb.py "$lv2_hosts" --gtest_filter='HostedLv2Editor.*'
+python3 tests/integration/compare_scenario_outputs.py "$build/tests/integration/scenario-outputs" vst3 lv2 lv2-every-block
 
 cd tests/integration
 export PYTHONDONTWRITEBYTECODE=1
