@@ -386,6 +386,9 @@ std::vector<DamageMark> marksFromTree (const juce::ValueTree& damageMarks)
 
     for (const auto& child : damageMarks)
     {
+        if (marks.size() == markCap)
+            break;
+
         if (! child.getType().toString().equalsIgnoreCase (markType.toString()))
             continue;
 

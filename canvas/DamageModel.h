@@ -59,7 +59,7 @@ float fitRadiusFactor (const std::function<float (float)>& damageForFactor, floa
 /** The marks as a DamageMarks tree of Mark children, in order. */
 juce::ValueTree marksToTree (const std::vector<DamageMark>& marks);
 
-/** The Mark children of a DamageMarks tree (other children skipped); missing values take defaults. */
+/** The first markCap Mark children of a DamageMarks tree (other children skipped); missing values take defaults. */
 std::vector<DamageMark> marksFromTree (const juce::ValueTree& damageMarks);
 
 /** A text that changes whenever any child's mark values change; empty for an invalid tree. */

@@ -131,8 +131,13 @@ PatientDocument readPatientDocument (const juce::XmlElement& root)
         document.storedHeight = intAttribute (*marksElement, "brainHeight");
 
         for (auto* child : marksElement->getChildIterator())
+        {
+            if (document.marks.size() == markCap)
+                break;
+
             if (hasTag (*child, markTagName))
                 document.marks.push_back (readMark (*child));
+        }
     }
 
     if (const auto* imageElement = lastChildTagged (root, imageTagName))
