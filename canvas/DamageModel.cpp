@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace vexmora
 {
@@ -54,6 +55,69 @@ bool markSquare (const DamageMark& mark, int width, int height, MarkSquare& squa
     return square.reach > 0.0f
         && boundingSpan (mark.x, square.reach, width, square.firstColumn, square.lastColumn)
         && boundingSpan (mark.y, square.reach, height, square.firstRow, square.lastRow);
+}
+
+float firstWave (float angle, float seedValue)
+{
+    return 0.82f + 0.045f * std::sin (3.0f * angle + seedValue);
+}
+
+float withSecondWave (float firstWaveValue, float angle, float seedValue)
+{
+    return firstWaveValue + 0.025f * std::sin (7.0f * angle - 0.37f * seedValue);
+}
+
+// The outline factor with both waves at their crest, rounded as the outline itself rounds: no
+// outline lies beyond its hole's reach times this.
+constexpr float crestOutlineFactor = (0.82f + 0.045f * 1.0f) + 0.025f * 1.0f;
+
+/** Lowers field values to the pixels' distances beyond the outlines of holes that share a centre
+    and a bounding square (a press held still stacks many there), computing each pixel's distance
+    and angle once for all of them. Holes that cannot lower a value are passed over, which leaves
+    every value as taking the minimum over all of them gives. */
+void carveHoles (std::vector<float>& field, int width, juce::Point<float> centre, const MarkSquare& square,
+                 const int32_t* seeds, size_t seedCount)
+{
+    const auto crestOutline = square.reach * crestOutlineFactor;
+    const auto crestOutlineWide = (double) crestOutline;
+
+    for (int py = square.firstRow; py <= square.lastRow; ++py)
+    {
+        auto* row = field.data() + (size_t) py * (size_t) width;
+        const auto dy = (float) py - centre.y;
+        const auto dySquared = (double) dy * (double) dy;
+
+        for (int px = square.firstColumn; px <= square.lastColumn; ++px)
+        {
+            auto& value = row[px];
+            const auto dx = (float) px - centre.x;
+
+            // Beyond value + crest outline from the centre no hole can lower the value; the squared
+            // distance decides that without a square root, with a margin far above its rounding.
+            const auto distanceThatCannotLower = (double) value + crestOutlineWide;
+            if (distanceThatCannotLower <= 0.0
+                || (double) dx * (double) dx + dySquared > distanceThatCannotLower * distanceThatCannotLower * 1.00001)
+                continue;
+
+            const auto distance = std::hypot (dx, dy);
+            if (distance - crestOutline >= value)
+                continue;
+
+            const auto angle = std::atan2 (dy, dx);
+
+            for (size_t i = 0; i < seedCount; ++i)
+            {
+                const auto seedValue = (float) seeds[i];
+                const auto first = firstWave (angle, seedValue);
+
+                // The second wave adds at most 0.025 to the factor.
+                if (distance - square.reach * (first + 0.025f) >= value)
+                    continue;
+
+                value = std::min (value, distance - square.reach * withSecondWave (first, angle, seedValue));
+            }
+        }
+    }
 }
 
 bool fieldFits (const std::vector<float>& field, int width, int height)
@@ -144,36 +208,14 @@ bool isOpaquePixel (const juce::Image& image, juce::Point<float> point)
 float holeOutline (float effectiveRadius, float angle, int32_t seed)
 {
     const auto seedValue = (float) seed;
-    return effectiveRadius
-         * (0.82f + 0.045f * std::sin (3.0f * angle + seedValue) + 0.025f * std::sin (7.0f * angle - 0.37f * seedValue));
+    return effectiveRadius * withSecondWave (firstWave (angle, seedValue), angle, seedValue);
 }
 
 void carveMarkIntoField (std::vector<float>& field, int width, int height, const DamageMark& mark)
 {
     MarkSquare square;
-    if (! fieldFits (field, width, height) || ! markSquare (mark, width, height, square))
-        return;
-
-    const auto widestOutline = outlineBound * square.reach;
-
-    for (int py = square.firstRow; py <= square.lastRow; ++py)
-    {
-        auto* row = field.data() + (size_t) py * (size_t) width;
-        const auto dy = (float) py - mark.y;
-
-        for (int px = square.firstColumn; px <= square.lastColumn; ++px)
-        {
-            const auto dx = (float) px - mark.x;
-            const auto distance = std::hypot (dx, dy);
-            auto& value = row[px];
-
-            // The outline cannot reach past the bound, so such a pixel cannot get a smaller value.
-            if (distance - widestOutline >= value)
-                continue;
-
-            value = std::min (value, distance - holeOutline (square.reach, std::atan2 (dy, dx), mark.seed));
-        }
-    }
+    if (fieldFits (field, width, height) && markSquare (mark, width, height, square))
+        carveHoles (field, width, { mark.x, mark.y }, square, &mark.seed, 1);
 }
 
 bool carveIntoCurrentField (std::vector<float>& field, bool fieldIsCurrent, int width, int height,
@@ -193,9 +235,45 @@ void buildZoneField (std::vector<float>& field, int width, int height, const std
 {
     field.assign ((size_t) juce::jmax (0, width) * (size_t) juce::jmax (0, height), unreachedFieldValue);
 
+    if (! fieldFits (field, width, height))
+        return;
+
+    struct Hole
+    {
+        MarkSquare square;
+        float x, y;
+        int32_t seed;
+    };
+
+    std::vector<Hole> holes;
     for (const auto& mark : marks)
-        if (mark.zone == zone)
-            carveMarkIntoField (field, width, height, mark);
+    {
+        Hole hole { {}, mark.x, mark.y, mark.seed };
+        if (mark.zone == zone && markSquare (mark, width, height, hole.square))
+            holes.push_back (hole);
+    }
+
+    // A value is the least over the holes, whatever their order. Larger holes first leave values that
+    // let more of the smaller ones be passed over; holes alike but for their seed come together.
+    std::sort (holes.begin(), holes.end(), [] (const Hole& a, const Hole& b)
+    {
+        return std::tie (b.square.reach, a.x, a.y) < std::tie (a.square.reach, b.x, b.y);
+    });
+
+    std::vector<int32_t> seeds;
+    for (size_t first = 0; first < holes.size();)
+    {
+        const auto& hole = holes[first];
+        seeds.clear();
+
+        auto next = first;
+        for (; next < holes.size() && holes[next].square.reach == hole.square.reach && holes[next].x == hole.x
+               && holes[next].y == hole.y; ++next)
+            seeds.push_back (holes[next].seed);
+
+        carveHoles (field, width, { hole.x, hole.y }, hole.square, seeds.data(), seeds.size());
+        first = next;
+    }
 }
 
 float destroyedFraction (const std::vector<juce::Point<int>>& zonePixels, const std::vector<float>& field, int width)
@@ -403,21 +481,5 @@ std::vector<DamageMark> marksFromTree (const juce::ValueTree& damageMarks)
     }
 
     return marks;
-}
-
-juce::String marksFingerprint (const juce::ValueTree& damageMarks)
-{
-    // A stream, because appending to one long String rescans it each time.
-    juce::MemoryOutputStream fingerprint;
-
-    for (const auto& child : damageMarks)
-        fingerprint << child.getProperty (zoneProperty, 0).toString() << ":"
-                    << child.getProperty (xProperty, 0.0).toString() << ":"
-                    << child.getProperty (yProperty, 0.0).toString() << ":"
-                    << child.getProperty (radiusProperty, 0.0).toString() << ":"
-                    << child.getProperty (strengthProperty, 1.0).toString() << ":"
-                    << child.getProperty (seedProperty, 0).toString() << ";";
-
-    return fingerprint.toString();
 }
 } // namespace vexmora

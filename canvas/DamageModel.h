@@ -61,7 +61,4 @@ juce::ValueTree marksToTree (const std::vector<DamageMark>& marks);
 
 /** The first markCap Mark children of a DamageMarks tree (other children skipped); missing values take defaults. */
 std::vector<DamageMark> marksFromTree (const juce::ValueTree& damageMarks);
-
-/** A text that changes whenever any child's mark values change; empty for an invalid tree. */
-juce::String marksFingerprint (const juce::ValueTree& damageMarks);
 } // namespace vexmora

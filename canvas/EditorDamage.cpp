@@ -51,6 +51,7 @@ void VexmoraAudioProcessorEditor::syncMarksToState()
         state.removeChild (existing, nullptr);
 
     state.appendChild (vexmora::marksToTree (marks), nullptr);
+    marksWatch.takeChange();
     marksFingerprint = computeMarksFingerprint();
 }
 
@@ -62,9 +63,9 @@ void VexmoraAudioProcessorEditor::loadMarksFromState()
     marks = vexmora::marksFromTree (processorRef.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName));
 }
 
-juce::String VexmoraAudioProcessorEditor::computeMarksFingerprint() const
+vexmora::MarksFingerprint VexmoraAudioProcessorEditor::computeMarksFingerprint() const
 {
-    return vexmora::marksFingerprint (processorRef.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName));
+    return vexmora::MarksFingerprint (processorRef.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName));
 }
 
 void VexmoraAudioProcessorEditor::fitMarksToParameters()

@@ -364,21 +364,21 @@ TEST (DamageModelTree, ReadingTakesDefaultsSkipsOtherChildrenAndSurvivesNonsense
 TEST (DamageModelTree, FingerprintFollowsEveryValueAndEveryChild)
 {
     const auto base = vexmora::marksToTree ({ mark (1, 10.0f, 20.0f, 42.0f, 1.0f, 31) });
-    const auto baseFingerprint = vexmora::marksFingerprint (base);
+    const auto baseFingerprint = vexmora::MarksFingerprint (base);
 
     EXPECT_FALSE (baseFingerprint.isEmpty());
-    EXPECT_EQ (vexmora::marksFingerprint (base.createCopy()), baseFingerprint);
-    EXPECT_TRUE (vexmora::marksFingerprint (juce::ValueTree()).isEmpty());
-    EXPECT_TRUE (vexmora::marksFingerprint (juce::ValueTree ("DamageMarks")).isEmpty());
+    EXPECT_EQ (vexmora::MarksFingerprint (base.createCopy()), baseFingerprint);
+    EXPECT_TRUE (vexmora::MarksFingerprint (juce::ValueTree()).isEmpty());
+    EXPECT_TRUE (vexmora::MarksFingerprint (juce::ValueTree ("DamageMarks")).isEmpty());
 
     for (const char* property : { "zone", "x", "y", "radius", "strength", "seed" })
     {
         auto changed = base.createCopy();
         changed.getChild (0).setProperty (property, 2, nullptr);
-        EXPECT_NE (vexmora::marksFingerprint (changed), baseFingerprint) << property;
+        EXPECT_NE (vexmora::MarksFingerprint (changed), baseFingerprint) << property;
     }
 
     auto withOtherChild = base.createCopy();
     withOtherChild.appendChild (juce::ValueTree ("Splat"), nullptr);
-    EXPECT_NE (vexmora::marksFingerprint (withOtherChild), baseFingerprint);
+    EXPECT_NE (vexmora::MarksFingerprint (withOtherChild), baseFingerprint);
 }

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include "canvas/DamageModel.h"
+#include "canvas/MarksFingerprint.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+/** The editor's faster ways of computing fields and fingerprints give exactly what the plain
+    formulas give, on inputs that exercise their shortcuts. */
+namespace
+{
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float infinity = std::numeric_limits<float>::infinity();
+
+/** The field as its definition reads: every live mark of the zone over its whole bounding square. */
+std::vector<float> plainField (int width, int height, const std::vector<DamageMark>& marks, int zone)
+{
+    std::vector<float> field ((size_t) width * (size_t) height, 100000.0f);
+
+    for (const auto& mark : marks)
+    {
+        const auto reach = mark.strength * mark.radius;
+        if (mark.zone != zone || ! (mark.strength > 0.0f) || ! (reach > 0.0f))
+            continue;
+
+        const auto left = std::floor (mark.x - reach), right = std::ceil (mark.x + reach);
+        const auto top = std::floor (mark.y - reach), bottom = std::ceil (mark.y + reach);
+        if (! (left <= right && top <= bottom) || right < 0.0f || bottom < 0.0f || left > (float) width || top > (float) height)
+            continue;
+
+        const auto firstColumn = (int) std::max (0.0, (double) left), lastColumn = (int) std::min ((double) right, width - 1.0);
+        const auto firstRow = (int) std::max (0.0, (double) top), lastRow = (int) std::min ((double) bottom, height - 1.0);
+
+        for (int py = firstRow; py <= lastRow; ++py)
+            for (int px = firstColumn; px <= lastColumn; ++px)
+            {
+                const auto dx = (float) px - mark.x, dy = (float) py - mark.y;
+                const auto angle = std::atan2 (dy, dx);
+                const auto seed = (float) mark.seed;
+                const auto outline = reach * (0.82f + 0.045f * std::sin (3.0f * angle + seed) + 0.025f * std::sin (7.0f * angle - 0.37f * seed));
+                auto& value = field[(size_t) px + (size_t) py * (size_t) width];
+                value = std::min (value, std::hypot (dx, dy) - outline);
+            }
+    }
+
+    return field;
+}
+
+bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+}
+
+/** Marks of every kind the shortcuts treat apart: stacks at one spot, crowded cuts, large and tiny
+    holes, weakened ones, and values no tool makes. */
+std::vector<DamageMark> variedMarks (juce::Random& random, int width, int height)
+{
+    std::vector<DamageMark> marks;
+    const auto somewhere = [&] { return juce::Point<float> (random.nextFloat() * (float) width, random.nextFloat() * (float) height); };
+
+    for (int stack = 0; stack < 4; ++stack)
+    {
+        const auto spot = somewhere();
+        const auto radius = stack == 0 ? 27.0f : 4.0f + random.nextFloat() * 30.0f;
+        for (int i = 0, count = 1 + random.nextInt (40); i < count; ++i)
+            marks.push_back ({ random.nextInt (2), spot.x, spot.y, radius, i % 5 == 0 ? 0.5f : 1.0f, random.nextInt() });
+    }
+
+    for (int i = 0; i < 60; ++i)
+    {
+        const auto spot = somewhere();
+        marks.push_back ({ random.nextInt (2), spot.x, spot.y, 6.0f, 1.0f, i * 137 });
+        marks.push_back ({ 0, spot.x + 3.0f, spot.y + 2.0f, 6.0f, 1.0f, i * 137 + 5 });
+    }
+
+    for (const auto radius : { 0.3f, 96.0f, 300.0f })
+    {
+        const auto spot = somewhere();
+        marks.push_back ({ 0, spot.x, spot.y, radius, 0.7f, random.nextInt() });
+    }
+
+    marks.push_back ({ 0, -20.0f, 10.0f, 30.0f, 1.0f, 3 });
+    marks.push_back ({ 0, notANumber, 10.0f, 30.0f, 1.0f, 3 });
+    marks.push_back ({ 0, 10.0f, 10.0f, notANumber, 1.0f, 3 });
+    marks.push_back ({ 0, 10.0f, 10.0f, 30.0f, -1.0f, 3 });
+    marks.push_back ({ 0, 1.0e30f, 10.0f, 30.0f, 1.0f, 3 });
+    marks.push_back ({ 0, 10.0f, 10.0f, 1.0e7f, 1.0f, std::numeric_limits<int32_t>::max() });
+    return marks;
+}
+} // namespace
+
+TEST (DamageFastPaths, FieldsEqualThePlainFormulaToTheLastBit)
+{
+    juce::Random random (4711);
+
+    for (int round = 0; round < 12; ++round)
+    {
+        const auto width = 60 + random.nextInt (100), height = 40 + random.nextInt (100);
+        auto marks = variedMarks (random, width, height);
+        if (round % 4 == 3)
+            marks.push_back ({ 0, 30.0f, 30.0f, infinity, 1.0f, 9 });
+
+        for (int zone = 0; zone < 2; ++zone)
+        {
+            std::vector<float> field;
+            vexmora::buildZoneField (field, width, height, marks, zone);
+            EXPECT_TRUE (sameBits (field, plainField (width, height, marks, zone))) << "round " << round << ", zone " << zone;
+        }
+    }
+}
+
+TEST (DamageFastPaths, CarvingMarksOneByOneEqualsThePlainField)
+{
+    juce::Random random (815);
+    const auto marks = variedMarks (random, 120, 90);
+
+    std::vector<float> field (120 * 90, 100000.0f);
+    for (const auto& mark : marks)
+        if (mark.zone == 1)
+            vexmora::carveMarkIntoField (field, 120, 90, mark);
+
+    EXPECT_TRUE (sameBits (field, plainField (120, 90, marks, 1)));
+}
+
+namespace
+{
+/** The fingerprint's text as its definition reads. */
+juce::String plainFingerprint (const juce::ValueTree& damageMarks)
+{
+    juce::String text;
+    for (const auto& child : damageMarks)
+        text << child.getProperty ("zone", 0).toString() << ":" << child.getProperty ("x", 0.0).toString() << ":"
+             << child.getProperty ("y", 0.0).toString() << ":" << child.getProperty ("radius", 0.0).toString() << ":"
+             << child.getProperty ("strength", 1.0).toString() << ":" << child.getProperty ("seed", 0).toString() << ";";
+    return text;
+}
+
+juce::ValueTree marksTree (std::initializer_list<juce::ValueTree> children)
+{
+    juce::ValueTree tree ("DamageMarks");
+    for (const auto& child : children)
+        tree.appendChild (child, nullptr);
+    return tree;
+}
+
+juce::ValueTree markChild (juce::var zone, juce::var x, const char* type = "Mark")
+{
+    return juce::ValueTree (type).setProperty ("zone", zone, nullptr).setProperty ("x", x, nullptr);
+}
+} // namespace
+
+TEST (DamageFastPaths, FingerprintsAreEqualExactlyWhenTheirTextsAre)
+{
+    const auto written = vexmora::marksToTree ({ { 2, 10.5f, 20.25f, 7.125f, 0.5f, 12345 }, { 5, 0.1f, 33.3f, 1.0e-3f, 1.0f, -7 } });
+    const auto reread = juce::ValueTree::fromXml (*written.createXml());
+
+    const juce::ValueTree trees[] = {
+        juce::ValueTree(),
+        marksTree ({}),
+        written,
+        written.createCopy(),
+        reread,
+        vexmora::marksToTree ({ { 2, 10.5f, 20.25f, 7.125f, 0.5f, 12345 } }),
+        vexmora::marksToTree ({ { 2, 10.5f, 20.25f, 7.125f, 0.5f, 12346 } }),
+        marksTree ({ markChild (1, 1.5), markChild (1, 1.5, "Other") }),
+        marksTree ({ markChild (1, "1.5"), markChild ("1", 1.5, "Other") }),
+        marksTree ({ markChild (1, "1.50"), markChild (1, 1.5) }),
+        marksTree ({ markChild (true, 1.5), markChild (1, juce::int64 (1)) }),
+        // Two children, or one whose texts hold the separators: the same text.
+        marksTree ({ markChild (0, 0.0), markChild (0, 0.0) }),
+        marksTree ({ markChild ("0:0.0:0.0:0.0:1.0:0;0", 0.0) }),
+        marksTree ({ markChild ("0:0.0:0.0:0.0:1.0:0;0", "0.0") }),
+    };
+
+    for (size_t i = 0; i < std::size (trees); ++i)
+    {
+        const vexmora::MarksFingerprint a (trees[i]);
+        EXPECT_EQ (a.toString(), plainFingerprint (trees[i])) << i;
+        EXPECT_EQ (a.isEmpty(), plainFingerprint (trees[i]).isEmpty()) << i;
+
+        for (size_t j = 0; j < std::size (trees); ++j)
+        {
+            const vexmora::MarksFingerprint b (trees[j]);
+            const auto textsEqual = plainFingerprint (trees[i]) == plainFingerprint (trees[j]);
+            EXPECT_EQ (a == b, textsEqual) << i << " against " << j;
+            EXPECT_EQ (a != b, ! textsEqual) << i << " against " << j;
+        }
+    }
+}
+
+TEST (DamageFastPaths, TheStateWatchSeesEveryChangeThatCanTouchTheMarks)
+{
+    juce::ValueTree state ("PARAMETERS");
+    state.appendChild (juce::ValueTree ("PARAM").setProperty ("id", "emotion", nullptr), nullptr);
+    state.appendChild (vexmora::marksToTree ({ { 1, 1.0f, 2.0f, 3.0f, 1.0f, 4 } }), nullptr);
+    vexmora::StateMarksWatch watch (state);
+    EXPECT_TRUE (watch.takeChange()) << "nothing is known at first";
+    EXPECT_FALSE (watch.takeChange());
+
+    auto marks = state.getChildWithName ("DamageMarks");
+    auto mark = marks.getChild (0);
+    auto parameter = state.getChildWithName ("PARAM");
+
+    const struct
+    {
+        const char* change;
+        std::function<void()> make;
+        bool seen;
+    } cases[] = {
+        { "a parameter value", [&] { parameter.setProperty ("value", 0.5, nullptr); }, false },
+        { "a property of the state", [&] { state.setProperty ("activeSkin", "night_ward", nullptr); }, false },
+        { "a property of the marks' tree", [&] { marks.setProperty ("brainWidth", 4, nullptr); }, false },
+        { "a mark's value", [&] { mark.setProperty ("x", 9.0, nullptr); }, true },
+        { "a mark's other property", [&] { mark.setProperty ("note", 1, nullptr); }, true },
+        { "a mark added", [&] { marks.appendChild (juce::ValueTree ("Mark"), nullptr); }, true },
+        { "marks reordered", [&] { marks.moveChild (0, 1, nullptr); }, true },
+        { "a mark removed", [&] { marks.removeChild (0, nullptr); }, true },
+        { "a child of the state added", [&] { state.appendChild (juce::ValueTree ("DamageMarks"), nullptr); }, true },
+        { "children of the state reordered", [&] { state.moveChild (2, 0, nullptr); }, true },
+        { "a child of the state removed", [&] { state.removeChild (0, nullptr); }, true },
+        { "the whole state replaced", [&] { state = juce::ValueTree ("PARAMETERS"); }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.make();
+        EXPECT_EQ (watch.takeChange(), c.seen) << c.change;
+        EXPECT_FALSE (watch.takeChange()) << c.change;
+    }
+}
