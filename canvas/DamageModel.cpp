@@ -293,14 +293,15 @@ float destroyedFraction (const std::vector<juce::Point<int>>& zonePixels, const 
     return (float) destroyed / (float) zonePixels.size();
 }
 
-float coveredFraction (const std::vector<juce::Point<int>>& zonePixels, const std::vector<DamageMark>& marks, int width, int height)
+ZoneCoverage::ZoneCoverage (const std::vector<juce::Point<int>>& zonePixels, const std::vector<DamageMark>& marks,
+                            int imageWidth, int imageHeight)
+    : width (imageWidth), height (imageHeight), listedPixels (zonePixels.size())
 {
     if (zonePixels.empty() || width <= 0 || height <= 0)
-        return 0.0f;
+        return;
 
     // Only the zone's pixels need deciding, so the work stays inside the zone's bounding box.
     const auto inImage = [&] (juce::Point<int> p) { return juce::isPositiveAndBelow (p.x, width) && juce::isPositiveAndBelow (p.y, height); };
-    int left = width, top = height, right = -1, bottom = -1;
 
     for (const auto& pixel : zonePixels)
     {
@@ -314,29 +315,84 @@ float coveredFraction (const std::vector<juce::Point<int>>& zonePixels, const st
     }
 
     if (right < 0)
-        return 0.0f;
+        return;
 
-    const auto boxWidth = (size_t) (right - left + 1);
-    const auto boxIndex = [&] (int x, int y) { return (size_t) (x - left) + (size_t) (y - top) * boxWidth; };
-
-    enum : uint8_t { open, covered, outsideZone };
-    std::vector<uint8_t> pixelState (boxWidth * (size_t) (bottom - top + 1), outsideZone);
-    size_t stillOpen = 0;
+    boxWidth = (size_t) (right - left + 1);
+    const auto cells = boxWidth * (size_t) (bottom - top + 1);
+    state.assign (cells, outsideZone);
+    coveredFrom.assign (cells, std::numeric_limits<float>::infinity());
+    openUpTo.assign (cells, 0.0f);
 
     for (const auto& pixel : zonePixels)
     {
-        if (inImage (pixel) && pixelState[boxIndex (pixel.x, pixel.y)] == outsideZone)
+        if (inImage (pixel))
         {
-            pixelState[boxIndex (pixel.x, pixel.y)] = open;
-            ++stillOpen;
+            const auto cell = boxIndex (pixel.x, pixel.y);
+            listedCells.push_back (cell);
+
+            if (state[cell] == outsideZone)
+            {
+                state[cell] = open;
+                zoneCells.push_back (cell);
+            }
         }
+    }
+
+    // A mark with a NaN in its shape covers nothing at any factor (and could not be sorted).
+    for (const auto& mark : marks)
+        if (mark.strength > 0.0f && ! std::isnan (mark.x) && ! std::isnan (mark.y) && ! std::isnan (mark.radius))
+            stacks.push_back ({ mark, { mark.seed } });
+
+    // Marks alike but for their seed scale alike, so they are looked at together.
+    std::sort (stacks.begin(), stacks.end(), [] (const Stack& a, const Stack& b)
+    {
+        return std::tie (a.shape.x, a.shape.y, a.shape.radius, a.shape.strength)
+             < std::tie (b.shape.x, b.shape.y, b.shape.radius, b.shape.strength);
+    });
+
+    std::vector<Stack> merged;
+    for (auto& stack : stacks)
+    {
+        const auto& shape = stack.shape;
+        if (! merged.empty() && merged.back().shape.x == shape.x && merged.back().shape.y == shape.y
+            && merged.back().shape.radius == shape.radius && merged.back().shape.strength == shape.strength)
+            merged.back().seeds.push_back (shape.seed);
+        else
+            merged.push_back (std::move (stack));
+    }
+    stacks = std::move (merged);
+}
+
+int ZoneCoverage::clampedColumn (double column, int lowest, int highest)
+{
+    if (! (column > (double) lowest))
+        return lowest;
+
+    return column < (double) highest ? (int) column : highest;
+}
+
+float ZoneCoverage::fractionAt (float factor)
+{
+    if (listedPixels == 0 || listedCells.empty())
+        return 0.0f;
+
+    // Coverage only grows with the factor: pixels covered at a smaller factor, or left open at a
+    // larger one, are decided already.
+    size_t stillOpen = 0;
+    for (const auto cell : zoneCells)
+    {
+        state[cell] = factor >= coveredFrom[cell] ? covered : (factor <= openUpTo[cell] ? settledOpen : open);
+        stillOpen += state[cell] == open ? 1u : 0u;
     }
 
     // First every mark's core, which needs no trigonometry, then the rims of what is still open.
     for (const auto coresOnly : { true, false })
     {
-        for (const auto& mark : marks)
+        for (const auto& stack : stacks)
         {
+            auto mark = stack.shape;
+            mark.radius = factor * stack.shape.radius;
+
             MarkSquare square;
             if (stillOpen == 0 || ! markSquare (mark, width, height, square))
                 continue;
@@ -349,16 +405,24 @@ float coveredFraction (const std::vector<juce::Point<int>>& zonePixels, const st
             const auto widestOutline = outlineBound * square.reach;
             const auto surelyInsideSquared = juce::square ((double) (outlineCore * square.reach));
             const auto beyondOutlineSquared = juce::square ((double) widestOutline) * 1.0001;
+            const auto reachedSquared = coresOnly ? surelyInsideSquared : beyondOutlineSquared;
 
             for (int py = firstRow; py <= lastRow; ++py)
             {
                 const auto dy = (float) py - mark.y;
                 const auto dySquared = juce::square ((double) dy);
+                if (dySquared > reachedSquared)
+                    continue;
 
-                for (int px = firstColumn; px <= lastColumn; ++px)
+                // Columns further out than the reached disc, less a pixel for rounding, are skipped.
+                const auto halfChord = std::sqrt (reachedSquared - dySquared) + 1.0;
+                const auto fromColumn = clampedColumn ((double) mark.x - halfChord, firstColumn, lastColumn);
+                const auto toColumn = clampedColumn ((double) mark.x + halfChord + 1.0, firstColumn, lastColumn);
+
+                for (int px = fromColumn; px <= toColumn; ++px)
                 {
-                    auto& state = pixelState[boxIndex (px, py)];
-                    if (state != open)
+                    auto& cellState = state[boxIndex (px, py)];
+                    if (cellState != open)
                         continue;
 
                     const auto dx = (float) px - mark.x;
@@ -368,28 +432,51 @@ float coveredFraction (const std::vector<juce::Point<int>>& zonePixels, const st
                     if (coresOnly ? ! inCore : distanceSquared > beyondOutlineSquared)
                         continue;
 
-                    if (! inCore)
-                    {
-                        const auto distance = std::hypot (dx, dy);
-                        if (! (distance <= widestOutline
-                               && holeOutline (square.reach, std::atan2 (dy, dx), mark.seed) - distance >= 0.0f))
-                            continue;
-                    }
+                    if (! inCore && ! rimCovers (square.reach, widestOutline, dx, dy, stack.seeds))
+                        continue;
 
-                    state = covered;
+                    cellState = covered;
                     --stillOpen;
                 }
             }
         }
     }
 
+    for (const auto cell : zoneCells)
+    {
+        if (state[cell] == covered)
+            coveredFrom[cell] = std::min (coveredFrom[cell], factor);
+        else
+            openUpTo[cell] = std::max (openUpTo[cell], factor);
+    }
+
     size_t coveredCount = 0;
+    for (const auto cell : listedCells)
+        coveredCount += state[cell] == covered ? 1u : 0u;
 
-    for (const auto& pixel : zonePixels)
-        if (inImage (pixel) && pixelState[boxIndex (pixel.x, pixel.y)] == covered)
-            ++coveredCount;
+    return (float) coveredCount / (float) listedPixels;
+}
 
-    return (float) coveredCount / (float) zonePixels.size();
+bool ZoneCoverage::rimCovers (float reach, float widestOutline, float dx, float dy, const std::vector<int32_t>& seeds)
+{
+    const auto distance = std::hypot (dx, dy);
+    if (! (distance <= widestOutline))
+        return false;
+
+    const auto angle = std::atan2 (dy, dx);
+
+    for (const auto seed : seeds)
+    {
+        const auto seedValue = (float) seed;
+        const auto first = firstWave (angle, seedValue);
+
+        // The second wave adds at most 0.025 to the factor.
+        if (reach * (first + 0.025f) - distance >= 0.0f
+            && reach * withSecondWave (first, angle, seedValue) - distance >= 0.0f)
+            return true;
+    }
+
+    return false;
 }
 
 float fitRadiusFactor (const std::function<float (float)>& damageForFactor, float target)

@@ -3,6 +3,7 @@
 #include "canvas/DamageModel.h"
 #include "canvas/MarksFingerprint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -56,7 +57,7 @@ bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
 
 /** Marks of every kind the shortcuts treat apart: stacks at one spot, crowded cuts, large and tiny
     holes, weakened ones, and values no tool makes. */
-std::vector<DamageMark> variedMarks (juce::Random& random, int width, int height)
+std::vector<DamageMark> variedMarks (juce::Random& random, int width, int height, bool withHugeHoles = true)
 {
     std::vector<DamageMark> marks;
     const auto somewhere = [&] { return juce::Point<float> (random.nextFloat() * (float) width, random.nextFloat() * (float) height); };
@@ -76,18 +77,24 @@ std::vector<DamageMark> variedMarks (juce::Random& random, int width, int height
         marks.push_back ({ 0, spot.x + 3.0f, spot.y + 2.0f, 6.0f, 1.0f, i * 137 + 5 });
     }
 
-    for (const auto radius : { 0.3f, 96.0f, 300.0f })
-    {
-        const auto spot = somewhere();
-        marks.push_back ({ 0, spot.x, spot.y, radius, 0.7f, random.nextInt() });
-    }
-
     marks.push_back ({ 0, -20.0f, 10.0f, 30.0f, 1.0f, 3 });
     marks.push_back ({ 0, notANumber, 10.0f, 30.0f, 1.0f, 3 });
     marks.push_back ({ 0, 10.0f, 10.0f, notANumber, 1.0f, 3 });
     marks.push_back ({ 0, 10.0f, 10.0f, 30.0f, -1.0f, 3 });
     marks.push_back ({ 0, 1.0e30f, 10.0f, 30.0f, 1.0f, 3 });
-    marks.push_back ({ 0, 10.0f, 10.0f, 1.0e7f, 1.0f, std::numeric_limits<int32_t>::max() });
+    marks.push_back ({ 0, 10.0f, 10.0f, 0.3f, 0.7f, random.nextInt() });
+
+    if (withHugeHoles)
+    {
+        for (const auto radius : { 96.0f, 300.0f })
+        {
+            const auto spot = somewhere();
+            marks.push_back ({ 0, spot.x, spot.y, radius, 0.7f, random.nextInt() });
+        }
+
+        marks.push_back ({ 0, 10.0f, 10.0f, 1.0e7f, 1.0f, std::numeric_limits<int32_t>::max() });
+    }
+
     return marks;
 }
 } // namespace
@@ -230,4 +237,69 @@ TEST (DamageFastPaths, TheStateWatchSeesEveryChangeThatCanTouchTheMarks)
         EXPECT_EQ (watch.takeChange(), c.seen) << c.change;
         EXPECT_FALSE (watch.takeChange()) << c.change;
     }
+}
+
+namespace
+{
+/** The zone's covered share as its definition reads, every radius scaled by the factor. */
+float plainCoverage (const std::vector<juce::Point<int>>& pixels, const std::vector<DamageMark>& marks, int width, int height, float factor)
+{
+    size_t covered = 0;
+
+    for (const auto& pixel : pixels)
+    {
+        if (! juce::isPositiveAndBelow (pixel.x, width) || ! juce::isPositiveAndBelow (pixel.y, height))
+            continue;
+
+        covered += std::any_of (marks.begin(), marks.end(), [&] (const DamageMark& mark)
+        {
+            const auto reach = mark.strength * (factor * mark.radius);
+            if (! (mark.strength > 0.0f) || ! (reach > 0.0f))
+                return false;
+
+            const auto dx = (float) pixel.x - mark.x, dy = (float) pixel.y - mark.y;
+            const auto distance = std::hypot (dx, dy);
+            const auto angle = std::atan2 (dy, dx);
+            const auto seed = (float) mark.seed;
+            const auto outline = reach * (0.82f + 0.045f * std::sin (3.0f * angle + seed) + 0.025f * std::sin (7.0f * angle - 0.37f * seed));
+            return distance <= 0.9f * reach && outline - distance >= 0.0f;
+        }) ? 1u : 0u;
+    }
+
+    return pixels.empty() ? 0.0f : (float) covered / (float) pixels.size();
+}
+} // namespace
+
+TEST (DamageFastPaths, CoverageAtEveryFactorTheSearchAsksForEqualsThePlainFormula)
+{
+    juce::Random random (2718);
+    juce::Image brain (juce::Image::ARGB, 110, 90, true);
+    juce::Graphics (brain).fillEllipse (0.0f, 0.0f, 110.0f, 90.0f);
+    const auto pixels = vexmora::buildZonePixels (brain)[0];
+    const auto marks = variedMarks (random, 60, 50, false);
+
+    std::vector<float> factorsAsked;
+    for (const auto target : { 0.04f, 0.3f, 0.75f, 1.0f })
+    {
+        vexmora::ZoneCoverage coverage (pixels, marks, 110, 90);
+        vexmora::fitRadiusFactor ([&] (float factor)
+        {
+            factorsAsked.push_back (factor);
+            const auto fraction = coverage.fractionAt (factor);
+            EXPECT_EQ (fraction, plainCoverage (pixels, marks, 110, 90, factor)) << "target " << target << ", factor " << factor;
+            return fraction;
+        }, target);
+    }
+    EXPECT_GE (factorsAsked.size(), 20u) << "the searches bisect";
+
+    // Factors in any order, repeated, and beyond what the search asks for.
+    vexmora::ZoneCoverage coverage (pixels, marks, 110, 90);
+    std::vector<float> fractions;
+    for (const auto factor : { 2.0f, 0.5f, 0.5f, 8.0f, 0.0625f, 1.0f, 0.0f, 0.75f, 16.0f, 1.5f, -1.0f, 0.9f })
+    {
+        fractions.push_back (coverage.fractionAt (factor));
+        EXPECT_EQ (fractions.back(), plainCoverage (pixels, marks, 110, 90, factor)) << factor;
+    }
+    EXPECT_LT (fractions[1], fractions[0]);
+    EXPECT_LT (fractions[4], fractions[1]) << "the factors span partial coverage";
 }

@@ -247,13 +247,13 @@ TEST (DamageModelMeasure, CoverageAgreesWithTheFieldOfTheSameMarks)
     {
         std::vector<float> field;
         vexmora::buildZoneField (field, 120, 100, marks, 0);
-        EXPECT_FLOAT_EQ (vexmora::coveredFraction (pixels[0], marks, 120, 100),
+        EXPECT_FLOAT_EQ (vexmora::ZoneCoverage (pixels[0], marks, 120, 100).fractionAt (1.0f),
                          vexmora::destroyedFraction (pixels[0], field, 120))
             << marks.size();
     }
 
-    EXPECT_FLOAT_EQ (vexmora::coveredFraction (pixels[0], { mark (0, 30.0f, 25.0f, 1000.0f) }, 120, 100), 1.0f);
-    EXPECT_EQ (vexmora::coveredFraction ({}, { mark (0, 30.0f, 25.0f, 1000.0f) }, 120, 100), 0.0f);
+    EXPECT_FLOAT_EQ (vexmora::ZoneCoverage (pixels[0], { mark (0, 30.0f, 25.0f, 1000.0f) }, 120, 100).fractionAt (1.0f), 1.0f);
+    EXPECT_EQ (vexmora::ZoneCoverage ({}, { mark (0, 30.0f, 25.0f, 1000.0f) }, 120, 100).fractionAt (1.0f), 0.0f);
 }
 
 TEST (DamageModelFitting, SearchFindsTheTargetOrStopsAtItsLimits)
