@@ -2,6 +2,7 @@
 
 #include "canvas/DamageModel.h"
 #include "canvas/MarksFingerprint.h"
+#include "patients/PatientMarks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -302,4 +303,95 @@ TEST (DamageFastPaths, CoverageAtEveryFactorTheSearchAsksForEqualsThePlainFormul
     }
     EXPECT_LT (fractions[1], fractions[0]);
     EXPECT_LT (fractions[4], fractions[1]) << "the factors span partial coverage";
+}
+
+namespace
+{
+/** The nearest pixel as its definition reads: the first of the least single-precision squared distances. */
+juce::Point<int> plainNearest (const std::vector<juce::Point<int>>& pixels, float x, float y)
+{
+    auto nearest = pixels.front();
+    auto nearestDistance = std::numeric_limits<float>::infinity();
+    for (const auto& pixel : pixels)
+    {
+        const auto dx = (float) pixel.x - x, dy = (float) pixel.y - y;
+        if (dx * dx + dy * dy < nearestDistance)
+        {
+            nearestDistance = dx * dx + dy * dy;
+            nearest = pixel;
+        }
+    }
+    return nearest;
+}
+} // namespace
+
+TEST (DamageFastPaths, StrayMarksMoveToTheSamePixelAsAWalkOverTheZoneWouldFind)
+{
+    juce::Random random (99);
+
+    // A brain with holes and islands, so that rows have gaps and zones have stray pixels.
+    juce::Image brain (juce::Image::ARGB, 90, 70, true);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 90; ++x)
+            if ((x - 45) * (x - 45) / 2 + (y - 35) * (y - 35) < 900 && (x % 7 != 3 || y % 5 == 0) && random.nextInt (20) != 0)
+                brain.setPixelAt (x, y, juce::Colours::white);
+    brain.setPixelAt (2, 2, juce::Colours::white);
+
+    auto zonePixels = vexmora::buildZonePixels (brain);
+    auto shuffled = zonePixels;
+    std::reverse (shuffled[1].begin(), shuffled[1].end());
+
+    std::vector<DamageMark> marks;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const auto spread = i % 3 == 0 ? 400.0f : 100.0f;
+        marks.push_back ({ i % 7 == 6 ? 9 : i % 6, random.nextFloat() * spread - spread / 2 + 45.0f,
+                           random.nextFloat() * spread - spread / 2 + 35.0f, 5.0f, 1.0f, i });
+    }
+
+    // Points halfway between pixels tie; far points tie over whole rows; some distances overflow.
+    for (const auto& point : { juce::Point<float> (44.5f, 35.0f), { 44.5f, 35.5f }, { 0.5f, 0.5f }, { -1.0e6f, 35.0f }, { -1.0e12f, 35.0f },
+                               { 45.0f, 1.0e7f }, { 1.0e19f, 1.0e19f }, { 3.0e38f, 0.0f }, { -1.0e30f, -1.0e30f },
+                               { std::numeric_limits<float>::quiet_NaN(), 3.0f }, { std::numeric_limits<float>::infinity(), 3.0f } })
+        for (int zone = 0; zone < 6; ++zone)
+            marks.push_back ({ zone, point.x, point.y, 5.0f, 1.0f, -1 });
+
+    for (const auto* lists : { &zonePixels, &shuffled })
+    {
+        auto moved = marks;
+        vexmora::moveMarksOntoZones (moved, *lists, [&] (juce::Point<float> p) { return vexmora::isOpaquePixel (brain, p); });
+
+        size_t movedCount = 0;
+        for (size_t i = 0; i < marks.size(); ++i)
+        {
+            const auto& mark = marks[i];
+            auto expected = juce::Point<float> (mark.x, mark.y);
+            if (juce::isPositiveAndBelow (mark.zone, 6) && ! (*lists)[(size_t) mark.zone].empty()
+                && ! vexmora::isOpaquePixel (brain, expected))
+                expected = plainNearest ((*lists)[(size_t) mark.zone], mark.x, mark.y).toFloat();
+
+            const auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
+            if (! same (moved[i].x, expected.x) || ! same (moved[i].y, expected.y))
+            {
+                ADD_FAILURE() << "mark " << i << " at " << mark.x << ", " << mark.y << " went to " << moved[i].x << ", "
+                              << moved[i].y << " instead of " << expected.x << ", " << expected.y;
+                break;
+            }
+            movedCount += moved[i].x != mark.x || moved[i].y != mark.y ? 1u : 0u;
+        }
+        EXPECT_GT (movedCount, 1000u);
+    }
+}
+
+TEST (DamageFastPaths, StrayMarksHalfwayBetweenTwoPixelsTakeTheFirstOfThem)
+{
+    juce::Image brain (juce::Image::ARGB, 40, 40, true);
+    for (const auto& pixel : { juce::Point<int> (10, 2), { 10, 10 }, { 4, 30 }, { 8, 30 } })
+        brain.setPixelAt (pixel.x, pixel.y, juce::Colours::white);
+
+    std::vector<DamageMark> marks { { 0, 10.0f, 6.0f, 5.0f, 1.0f, 0 }, { 4, 6.0f, 30.0f, 5.0f, 1.0f, 0 } };
+    vexmora::moveMarksOntoZones (marks, vexmora::buildZonePixels (brain), [&] (juce::Point<float> p) { return vexmora::isOpaquePixel (brain, p); });
+
+    EXPECT_EQ (juce::Point<float> (marks[0].x, marks[0].y), juce::Point<float> (10.0f, 2.0f)) << "the row above comes first";
+    EXPECT_EQ (juce::Point<float> (marks[1].x, marks[1].y), juce::Point<float> (4.0f, 30.0f)) << "the pixel on the left comes first";
 }
