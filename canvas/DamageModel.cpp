@@ -76,7 +76,7 @@ constexpr float crestOutlineFactor = (0.82f + 0.045f * 1.0f) + 0.025f * 1.0f;
     and angle once for all of them. Holes that cannot lower a value are passed over, which leaves
     every value as taking the minimum over all of them gives. */
 void carveHoles (std::vector<float>& field, int width, juce::Point<float> centre, const MarkSquare& square,
-                 const int32_t* seeds, size_t seedCount)
+                 const SeedPhases& seeds)
 {
     const auto crestOutline = square.reach * crestOutlineFactor;
     const auto crestOutlineWide = (double) crestOutline;
@@ -105,17 +105,18 @@ void carveHoles (std::vector<float>& field, int width, juce::Point<float> centre
 
             const auto angle = std::atan2 (dy, dx);
 
-            for (size_t i = 0; i < seedCount; ++i)
+            // A hole lowers the value only where its outline lies beyond distance - value.
+            seeds.walk (angle, square.reach, (double) distance - (double) value, [&] (int32_t seed)
             {
-                const auto seedValue = (float) seeds[i];
+                const auto seedValue = (float) seed;
                 const auto first = firstWave (angle, seedValue);
 
                 // The second wave adds at most 0.025 to the factor.
-                if (distance - square.reach * (first + 0.025f) >= value)
-                    continue;
+                if (distance - square.reach * (first + 0.025f) < value)
+                    value = std::min (value, distance - square.reach * withSecondWave (first, angle, seedValue));
 
-                value = std::min (value, distance - square.reach * withSecondWave (first, angle, seedValue));
-            }
+                return (double) distance - (double) value;
+            });
         }
     }
 }
@@ -215,7 +216,11 @@ void carveMarkIntoField (std::vector<float>& field, int width, int height, const
 {
     MarkSquare square;
     if (fieldFits (field, width, height) && markSquare (mark, width, height, square))
-        carveHoles (field, width, { mark.x, mark.y }, square, &mark.seed, 1);
+    {
+        SeedPhases seed;
+        seed.add (mark.seed);
+        carveHoles (field, width, { mark.x, mark.y }, square, seed);
+    }
 }
 
 bool carveIntoCurrentField (std::vector<float>& field, bool fieldIsCurrent, int width, int height,
@@ -260,18 +265,18 @@ void buildZoneField (std::vector<float>& field, int width, int height, const std
         return std::tie (b.square.reach, a.x, a.y) < std::tie (a.square.reach, b.x, b.y);
     });
 
-    std::vector<int32_t> seeds;
     for (size_t first = 0; first < holes.size();)
     {
         const auto& hole = holes[first];
-        seeds.clear();
+        SeedPhases seeds;
 
         auto next = first;
         for (; next < holes.size() && holes[next].square.reach == hole.square.reach && holes[next].x == hole.x
                && holes[next].y == hole.y; ++next)
-            seeds.push_back (holes[next].seed);
+            seeds.add (holes[next].seed);
 
-        carveHoles (field, width, { hole.x, hole.y }, hole.square, seeds.data(), seeds.size());
+        seeds.prepare();
+        carveHoles (field, width, { hole.x, hole.y }, hole.square, seeds);
         first = next;
     }
 }
@@ -341,7 +346,7 @@ ZoneCoverage::ZoneCoverage (const std::vector<juce::Point<int>>& zonePixels, con
     // A mark with a NaN in its shape covers nothing at any factor (and could not be sorted).
     for (const auto& mark : marks)
         if (mark.strength > 0.0f && ! std::isnan (mark.x) && ! std::isnan (mark.y) && ! std::isnan (mark.radius))
-            stacks.push_back ({ mark, { mark.seed } });
+            stacks.push_back ({ mark, {} });
 
     // Marks alike but for their seed scale alike, so they are looked at together.
     std::sort (stacks.begin(), stacks.end(), [] (const Stack& a, const Stack& b)
@@ -354,12 +359,16 @@ ZoneCoverage::ZoneCoverage (const std::vector<juce::Point<int>>& zonePixels, con
     for (auto& stack : stacks)
     {
         const auto& shape = stack.shape;
-        if (! merged.empty() && merged.back().shape.x == shape.x && merged.back().shape.y == shape.y
-            && merged.back().shape.radius == shape.radius && merged.back().shape.strength == shape.strength)
-            merged.back().seeds.push_back (shape.seed);
-        else
+        if (merged.empty() || merged.back().shape.x != shape.x || merged.back().shape.y != shape.y
+            || merged.back().shape.radius != shape.radius || merged.back().shape.strength != shape.strength)
             merged.push_back (std::move (stack));
+
+        merged.back().seeds.add (shape.seed);
     }
+
+    for (auto& stack : merged)
+        stack.seeds.prepare();
+
     stacks = std::move (merged);
 }
 
@@ -457,26 +466,29 @@ float ZoneCoverage::fractionAt (float factor)
     return (float) coveredCount / (float) listedPixels;
 }
 
-bool ZoneCoverage::rimCovers (float reach, float widestOutline, float dx, float dy, const std::vector<int32_t>& seeds)
+bool ZoneCoverage::rimCovers (float reach, float widestOutline, float dx, float dy, const SeedPhases& seeds)
 {
     const auto distance = std::hypot (dx, dy);
     if (! (distance <= widestOutline))
         return false;
 
     const auto angle = std::atan2 (dy, dx);
+    const auto justShort = (double) distance * (1.0 - 1.0e-9);
+    auto covers = false;
 
-    for (const auto seed : seeds)
+    seeds.walk (angle, reach, justShort, [&] (int32_t seed)
     {
         const auto seedValue = (float) seed;
         const auto first = firstWave (angle, seedValue);
 
         // The second wave adds at most 0.025 to the factor.
-        if (reach * (first + 0.025f) - distance >= 0.0f
-            && reach * withSecondWave (first, angle, seedValue) - distance >= 0.0f)
-            return true;
-    }
+        covers = reach * (first + 0.025f) - distance >= 0.0f
+              && reach * withSecondWave (first, angle, seedValue) - distance >= 0.0f;
 
-    return false;
+        return covers ? std::numeric_limits<double>::infinity() : justShort;
+    });
+
+    return covers;
 }
 
 float fitRadiusFactor (const std::function<float (float)>& damageForFactor, float target)

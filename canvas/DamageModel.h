@@ -4,6 +4,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "canvas/DamageMark.h"
+#include "canvas/SeedPhases.h"
 
 #include <array>
 #include <functional>
@@ -67,14 +68,14 @@ private:
     struct Stack
     {
         DamageMark shape;
-        std::vector<int32_t> seeds;
+        SeedPhases seeds;
     };
 
     enum : uint8_t { open, covered, settledOpen, outsideZone };
 
     size_t boxIndex (int x, int y) const { return (size_t) (x - left) + (size_t) (y - top) * boxWidth; }
     static int clampedColumn (double column, int lowest, int highest);
-    static bool rimCovers (float reach, float widestOutline, float dx, float dy, const std::vector<int32_t>& seeds);
+    static bool rimCovers (float reach, float widestOutline, float dx, float dy, const SeedPhases& seeds);
 
     int width = 0, height = 0;
     size_t listedPixels = 0;

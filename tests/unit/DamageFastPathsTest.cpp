@@ -63,12 +63,14 @@ std::vector<DamageMark> variedMarks (juce::Random& random, int width, int height
     std::vector<DamageMark> marks;
     const auto somewhere = [&] { return juce::Point<float> (random.nextFloat() * (float) width, random.nextFloat() * (float) height); };
 
-    for (int stack = 0; stack < 4; ++stack)
+    // Stacks with the seeds a held press gives (137 apart) and with any seeds at all.
+    for (int stack = 0; stack < 6; ++stack)
     {
         const auto spot = somewhere();
         const auto radius = stack == 0 ? 27.0f : 4.0f + random.nextFloat() * 30.0f;
-        for (int i = 0, count = 1 + random.nextInt (40); i < count; ++i)
-            marks.push_back ({ random.nextInt (2), spot.x, spot.y, radius, i % 5 == 0 ? 0.5f : 1.0f, random.nextInt() });
+        for (int i = 0, count = 1 + random.nextInt (stack < 3 ? 120 : 40); i < count; ++i)
+            marks.push_back ({ random.nextInt (2), spot.x, spot.y, radius, i % 5 == 0 ? 0.5f : 1.0f,
+                               stack < 3 ? 31 + (i + stack * 1000) * 137 : random.nextInt() });
     }
 
     for (int i = 0; i < 60; ++i)
