@@ -110,8 +110,9 @@ void VexmoraAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
     else if (toolKind != ToolKind::hammer)
         repeatApply = true;
 
+    // A drag is not a press: icons toggle only on the press that starts a gesture.
     if (! rightButton && toolKind != ToolKind::hammer)
-        handleToolPress (event);
+        applyTool (event.position, false);
 }
 
 void VexmoraAudioProcessorEditor::mouseUp (const juce::MouseEvent&)

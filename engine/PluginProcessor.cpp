@@ -26,8 +26,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout VexmoraAudioProcessor::creat
     for (int i = 0; i < vexmora::parameters::count; ++i)
         layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { vexmora::parameters::ids[(size_t) i], 0 },
                                                                  vexmora::parameters::names[(size_t) i],
-                                                                 juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f),
-                                                                 0.0f));
+                                                                 vexmora::parameters::valueRange(),
+                                                                 vexmora::parameters::defaultValue));
     return layout;
 }
 
@@ -62,7 +62,7 @@ void VexmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
     auto xml = vexmora::parseStateBlobXml (data, sizeInBytes);
 
     if (xml != nullptr && xml->getTagName().equalsIgnoreCase (stateType.toString()))
-        valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+        valueTreeState.replaceState (vexmora::parameters::withUsableValues (juce::ValueTree::fromXml (*xml)));
 }
 
 bool VexmoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -56,6 +56,7 @@ private:
         int second = 0;
         float fraction = 0.0f;
         float fadeGain = 1.0f;
+        float mix = 0.0f;
     };
 
     vexmora::engine::ChainParameters readParameters() const;
@@ -65,7 +66,7 @@ private:
     void clearDelayLines();
     void processSamples (juce::AudioBuffer<float>& buffer, int numChannels, const vexmora::engine::ChainSettings& settings);
     RepeatReadPoint repeatBeforeChannels (const vexmora::engine::ChainSettings& settings);
-    float repeatOutput (int channel, float preRepeat, const RepeatReadPoint& readPoint);
+    float repeatOutput (int channel, const float* line, float preRepeat, const RepeatReadPoint& readPoint);
     void repeatAfterChannels (const vexmora::engine::ChainSettings& settings);
     void captureSlice (int slice, int window, int fadeCap);
     void crush (float* const* io, int numChannels, int numSamples, int holdLength, const vexmora::engine::Quantiser& quantise);

@@ -1,4 +1,5 @@
 #include "engine/ChainSettings.h"
+#include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
 #include "engine/Quantiser.h"
 
@@ -124,13 +125,15 @@ void VexmoraAudioProcessor::resetProcessingState()
 
 ChainParameters VexmoraAudioProcessor::readParameters() const
 {
+    // A host can automate NaN or values outside the range into the atomics; the chain never sees them.
+    using vexmora::parameters::usableOrDefault;
     ChainParameters parameters;
-    parameters.personality = personalityValue->load();
-    parameters.emotion = emotionValue->load();
-    parameters.comprehension = comprehensionValue->load();
-    parameters.space = spaceValue->load();
-    parameters.memory = memoryValue->load();
-    parameters.time = timeValue->load();
+    parameters.personality = usableOrDefault (personalityValue->load());
+    parameters.emotion = usableOrDefault (emotionValue->load());
+    parameters.comprehension = usableOrDefault (comprehensionValue->load());
+    parameters.space = usableOrDefault (spaceValue->load());
+    parameters.memory = usableOrDefault (memoryValue->load());
+    parameters.time = usableOrDefault (timeValue->load());
     return parameters;
 }
 
@@ -214,22 +217,23 @@ forcedinline VexmoraAudioProcessor::RepeatReadPoint VexmoraAudioProcessor::repea
     }
 
     readPoint.fadeGain = fadeLength > 0 ? 1.0f - (float) fadeRemaining / (float) fadeLength : 1.0f;
+    // Carried in the read point, so that the channels' stores to the lines need not reload it.
+    readPoint.mix = repeatMix;
     return readPoint;
 }
 
-forcedinline float VexmoraAudioProcessor::repeatOutput (int channel, float preRepeat, const RepeatReadPoint& readPoint)
+forcedinline float VexmoraAudioProcessor::repeatOutput (int channel, const float* line, float preRepeat, const RepeatReadPoint& readPoint)
 {
     auto rep = preRepeat;
 
     if (repeatActive)
     {
-        const auto* line = repeatBuffer.getReadPointer (channel);
         rep = line[readPoint.first] + (line[readPoint.second] - line[readPoint.first]) * readPoint.fraction;
     }
 
     const auto g = readPoint.fadeGain;
     repeatLast[channel] = (1.0f - g) * repeatFadeFrom[channel] + g * rep;
-    return (1.0f - repeatMix) * preRepeat + repeatLast[channel] * repeatMix;
+    return (1.0f - readPoint.mix) * preRepeat + repeatLast[channel] * readPoint.mix;
 }
 
 forcedinline void VexmoraAudioProcessor::repeatAfterChannels (const ChainSettings& settings)
@@ -307,10 +311,14 @@ void VexmoraAudioProcessor::processSamples (juce::AudioBuffer<float>& buffer, in
                     const auto heardEcho = echoLevel * echo;
                     const auto preRepeat = (dryMix * x + emotionMix * sat) * undelayedMix + personalityMix * vib + heardEcho * 1.35f;
 
+                    // The repeat reads before this sample's V is written: with the slice or the
+                    // window as long as the line, it reads the very index written next.
+                    const auto y = repeatOutput (ch, repeatLine[ch], preRepeat, readPoint);
+
                     echoLine[ch][echoWrite] = quantise (echoInputGain * x + heardEcho * 0.72f);
                     repeatLine[ch][repeatWrite] = preRepeat;
                     vibratoLine[ch][vibratoWrite] = x;
-                    io[ch][i] = repeatOutput (ch, preRepeat, readPoint);
+                    io[ch][i] = y;
                 }
             };
 

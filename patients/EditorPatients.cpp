@@ -14,7 +14,6 @@ namespace
 {
 const juce::Identifier activeSkinProperty { "activeSkin" };
 const juce::Identifier activePresetProperty { "activePreset" };
-const char* const patientFileExtension = ".vxp";
 
 void addEntries (juce::PopupMenu& menu, const std::vector<vexmora::PresetListEntry>& entries,
                  const juce::String& activePresetName, int& nextItemId, juce::StringArray& presetNames)
@@ -65,7 +64,7 @@ PatientLoadOutcome applyPatientDocument (VexmoraAudioProcessorEditor& editor, co
     outcome.mismatch = ! document.hasImage || ! document.imageSkin.equalsIgnoreCase (previousSkin)
                     || storedWidth != editor.brainImage.getWidth() || storedHeight != editor.brainImage.getHeight();
 
-    parameters.replaceState (document.state);
+    parameters.replaceState (vexmora::parameters::withUsableValues (document.state));
     parameters.state.setProperty (activeSkinProperty, previousSkin, nullptr);
 
     const auto previousSkinFolder = vexmora::findSkinFolderByName (previousSkin);
@@ -122,7 +121,7 @@ void VexmoraAudioProcessorEditor::savePreset (const juce::String& rawName)
     if (name.isEmpty())
         return;
 
-    const auto target = vexmora::getUserPresetsFolder().getChildFile (name + patientFileExtension);
+    const auto target = vexmora::presetFileIn (vexmora::getUserPresetsFolder(), name);
 
     if ((cacheDirty || damagedBrainCache.isNull()) && brainImage.isValid())
     {
@@ -190,10 +189,9 @@ void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
     }
     else
     {
-        auto file = vexmora::getUserPresetsFolder().getChildFile (name + patientFileExtension);
-        const auto skinPresets = getSkinPresetsFolder();
-        if (! file.existsAsFile() && skinPresets != juce::File())
-            file = skinPresets.getChildFile (name + patientFileExtension);
+        auto file = vexmora::presetFileIn (vexmora::getUserPresetsFolder(), name);
+        if (! file.existsAsFile())
+            file = vexmora::presetFileIn (getSkinPresetsFolder(), name);
 
         const auto document = vexmora::readPatientDocumentFile (file);
         if (! document.valid)

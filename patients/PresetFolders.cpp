@@ -7,6 +7,25 @@ namespace vexmora
 namespace
 {
 const juce::String patientFilePattern { "*.vxp" };
+const juce::String patientFileExtension { ".vxp" };
+
+/** The framework's wildcard ignores case everywhere; a listed name must be one that loads. */
+bool hasPatientFileExtension (const juce::File& file)
+{
+    const auto name = file.getFileName();
+    return juce::File::areFileNamesCaseSensitive() ? name.endsWith (patientFileExtension)
+                                                   : name.endsWithIgnoreCase (patientFileExtension);
+}
+
+/** A child of the folder named exactly so: never a home directory ("~"), an absolute path, the
+    folder itself or its parent, as getChildFile would read such names. */
+juce::File childNamed (const juce::File& folder, const juce::String& name)
+{
+    if (name.isEmpty() || name == "." || name == ".." || name.containsChar (juce::File::getSeparatorChar()))
+        return {};
+
+    return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + name);
+}
 
 juce::String canonicalPathOf (const juce::File& folder)
 {
@@ -27,6 +46,9 @@ std::vector<PresetListEntry> listPresetsBelow (const juce::File& folder, const j
 
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, patientFilePattern))
     {
+        if (! hasPatientFileExtension (file))
+            continue;
+
         const auto title = file.getFileNameWithoutExtension();
         entries.push_back ({ title, prefix + title, {} });
     }
@@ -72,6 +94,21 @@ juce::File getSkinPresetsFolder (const juce::File& skinFolder)
 juce::String patientFileNameFor (const juce::String& rawName)
 {
     return rawName.replaceCharacters ("\\/:*?\"<>|", "_________").trim();
+}
+
+juce::File presetFileIn (const juce::File& folder, const juce::String& relativeName)
+{
+    if (folder == juce::File())
+        return {};
+
+    auto file = folder;
+    auto parts = juce::StringArray::fromTokens (relativeName + patientFileExtension, "/", "");
+
+    for (const auto& part : parts)
+        if ((file = childNamed (file, part)) == juce::File())
+            return {};
+
+    return file;
 }
 
 std::vector<PresetListEntry> listPresets (const juce::File& folder, const juce::String& prefix)

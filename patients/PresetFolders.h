@@ -21,6 +21,11 @@ juce::File getSkinPresetsFolder (const juce::File& skinFolder);
     refuse become underscores, then white space is trimmed from both ends. Empty means "save nothing". */
 juce::String patientFileNameFor (const juce::String& rawName);
 
+/** The patient file of a relative name ("Clinic/Ward/Smith") in a presets folder. Each part between
+    slashes is one file or folder name as it stands, so "~x", "~/B" or ".hidden" never leave the
+    folder; a name with an empty part, "." or ".." names no file (a default-constructed File). */
+juce::File presetFileIn (const juce::File& folder, const juce::String& relativeName);
+
 /** One item of the patient menu: a patient file, or a subfolder holding patients at some depth. */
 struct PresetListEntry
 {
@@ -34,7 +39,8 @@ struct PresetListEntry
     bool isFolder() const { return relativeName.isEmpty(); }
 };
 
-/** A presets folder's patients: its *.vxp files in the file system's order, then its subfolders that
+/** A presets folder's patients: its *.vxp files (extension matched as the file system compares
+    names) in the file system's order, then its subfolders that
     hold patients at any depth. A missing folder lists nothing. */
 std::vector<PresetListEntry> listPresets (const juce::File& folder, const juce::String& prefix);
 

@@ -2,6 +2,9 @@
 #include "FuzzSupport.h"
 
 #include "canvas/PluginEditor.h"
+#include "engine/Parameters.h"
+
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -13,6 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     VexmoraAudioProcessor processor;
     processor.setStateInformation (data, (int) size);
+
+    // Whatever the blob held, every parameter is a number from 0 to 1.
+    for (auto* id : vexmora::parameters::ids)
+        if (! vexmora::parameters::isUsableValue (processor.valueTreeState.getRawParameterValue (id)->load()))
+            std::abort();
 
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());

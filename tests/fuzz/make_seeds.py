@@ -42,6 +42,10 @@ MARKS = ('<DamageMarks>'
          '<Mark zone="3" x="80.0" y="60.0" radius="4.5" strength="0.5" seed="-7"/>'
          '<Mark zone="5" x="90.0" y="90.0" radius="30.0" strength="2.0" seed="123456"/>'
          '</DamageMarks>')
+# Values that no host automates but a project from elsewhere may hold.
+UNUSABLE_PARAMS = "".join('<PARAM id="%s" value="%s"/>' % (pid, value) for pid, value in
+                          zip(["emotion", "memory", "space", "time", "comprehension", "personality"],
+                              ["nan", "inf", "-inf", "1e309", "5", "-3"]))
 SIZED_MARKS = MARKS.replace("<DamageMarks>", '<DamageMarks brainWidth="120" brainHeight="100">')
 
 
@@ -54,6 +58,7 @@ def state_blobs():
     yield "marks", blob(state(' activeSkin="default" activePreset="Clinic/Smith"'))
     yield "lower_case_root", blob(state(tag="parameters"))
     yield "other_skin", blob(state(' activeSkin="nowhere"'))
+    yield "unusable_values", blob(state(' activeSkin="default"', UNUSABLE_PARAMS + MARKS))
     yield "long_stored_length", blob(state())[:4] + struct.pack("<I", 1 << 30) + blob(state())[8:]
 
 
@@ -63,6 +68,7 @@ def patient_documents():
                         PARAMS + MARKS + SIZED_MARKS + '<BrainImage skin="default">%s</BrainImage>' % picture)
     yield "rescaled", state(children=PARAMS + SIZED_MARKS.replace('"120"', '"240"').replace('"100"', '"50"'))
     yield "no_size", state(children=MARKS)
+    yield "unusable_values", state(children=UNUSABLE_PARAMS + SIZED_MARKS)
     yield "other_skin_image", state(children=SIZED_MARKS + '<BrainImage skin="other">%s</BrainImage>' % picture)
     yield "doctype_entities", ('<!DOCTYPE PARAMETERS [<!ENTITY v "0.5"><!ENTITY % p "x">]>'
                                '<PARAMETERS><PARAM id="time" value="&v;"/>&#65;&amp;</PARAMETERS>')

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <thread>
 
 namespace
@@ -68,8 +71,12 @@ struct AudioThread
     std::thread worker;
 };
 
-/** Shows the hosted editor in a window of the host's own for a while, then closes and deletes it. */
-juce::Rectangle<int> showEditorFor (juce::AudioPluginInstance& plugin, int milliseconds)
+/** Shows the hosted editor in a window of the host's own for a while, then closes and deletes it;
+    `whileShown`, when given, runs after that while and is followed by as long again.
+    The window draws its own frame: with the window manager's, a loaded machine can report the
+    frame extents late and shrink the content while the window is mapped. */
+juce::Rectangle<int> showEditorFor (juce::AudioPluginInstance& plugin, int milliseconds,
+                                    const std::function<void()>& whileShown = {})
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
 
@@ -77,11 +84,17 @@ juce::Rectangle<int> showEditorFor (juce::AudioPluginInstance& plugin, int milli
         return {};
 
     juce::DocumentWindow window ("Host", juce::Colours::black, 0, true);
-    window.setUsingNativeTitleBar (true);
+    window.setUsingNativeTitleBar (false);
     window.setContentNonOwned (editor.get(), true);
     window.setTopLeftPosition (50, 50);
     window.setVisible (true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+
+    if (whileShown != nullptr)
+    {
+        whileShown();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
 
     const auto bounds = editor->getBounds();
     window.clearContentComponent();
@@ -152,4 +165,42 @@ TEST_F (HostedVexmoraEditor, FindsTheDefaultSkinInsideTheBundleAndKeepsItInTheSt
     const auto restoredState = hosted::pluginStateOf (*restored);
     ASSERT_NE (restoredState, nullptr);
     EXPECT_EQ (restoredState->getStringAttribute ("activeSkin"), "default");
+}
+
+// A host may automate NaN. Reaching the editor's hidden sliders, it used to make the message thread
+// post to itself for good: the host's window froze. The test enforces its own deadline.
+TEST_F (HostedVexmoraEditor, NaNAutomationWithTheEditorOpenLeavesTheHostResponsive)
+{
+    std::atomic<bool> finished { false };
+    std::thread watchdog ([&finished]
+    {
+        for (int waited = 0; waited < 600 && ! finished.load(); ++waited)
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+
+        if (! finished.load())
+        {
+            std::fprintf (stderr, "the host's message loop was still busy after 60 s\n");
+            std::abort();
+        }
+    });
+
+    auto automateNaN = [this]
+    {
+        for (int i = 0; i < 6; ++i)
+            instance->getParameters()[i]->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    };
+
+    EXPECT_EQ (showEditorFor (*instance, 300, automateNaN).getWidth(), 800);
+
+    {
+        AudioThread audio (*instance);
+        automateNaN();
+        EXPECT_EQ (showEditorFor (*instance, 300, automateNaN).getWidth(), 800);
+        EXPECT_GT (audio.blocks.load(), 0);
+        EXPECT_EQ (audio.uncleanSamples.load(), 0);
+    }
+
+    finished = true;
+    watchdog.join();
+    instance->releaseResources();
 }

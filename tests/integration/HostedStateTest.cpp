@@ -116,3 +116,42 @@ TEST (HostedVexmora, LowerCaseRootInComponentStateIsAccepted)
 
     EXPECT_NEAR (instance->getParameters()[2]->getValue(), 0.5f, 1.0e-6f);
 }
+
+// A project from elsewhere may hold values no host would automate. Each one restores as the
+// parameter's default, 0, and the sound stays clean.
+TEST (HostedVexmora, UnusableParameterValuesInComponentStateRestoreAsZeroAndSoundClean)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+
+    for (const auto* text : { "nan", "inf", "-inf", "1e309", "5", "-3" })
+    {
+        SCOPED_TRACE (text);
+        const auto instance = hosted::loadInstance (rate, blockSize);
+        ASSERT_NE (instance, nullptr);
+        for (int i = 0; i < 6; ++i)
+            instance->getParameters()[i]->setValueNotifyingHost (0.5f);
+
+        juce::String params;
+        for (const auto* id : hosted::parameterIds)
+            params << "<PARAM id=\"" << id << "\" value=\"" << text << "\"/>";
+        const auto blob = hostBlobWithComponentState (processorBlobOf ("<PARAMETERS>" + params + "</PARAMETERS>"));
+        instance->setStateInformation (blob.getData(), (int) blob.getSize());
+
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ (instance->getParameters()[i]->getValue(), 0.0f) << hosted::parameterIds[(size_t) i];
+
+        instance->prepareToPlay (rate, blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        int unclean = 0;
+        for (int block = 0; block < 100; ++block)
+        {
+            hosted::fillWithTestSignal (buffer, 2, blockSize, rate, (juce::int64) block * blockSize);
+            instance->processBlock (buffer, midi);
+            unclean += hosted::countUncleanSamples (buffer, 2, blockSize);
+        }
+        EXPECT_EQ (unclean, 0);
+        instance->releaseResources();
+    }
+}

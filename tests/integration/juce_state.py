@@ -25,6 +25,29 @@ def decode_memory_block(text):
     return (bits & ((1 << (8 * size)) - 1)).to_bytes(size, "little")
 
 
+def encode_memory_block(data):
+    """The text MemoryBlock::toBase64Encoding writes for the bytes."""
+    bits = int.from_bytes(data, "little")
+    count = (len(data) * 8 + 5) // 6
+    return "%d.%s" % (len(data), "".join(_ALPHABET[(bits >> (6 * i)) & 63] for i in range(count)))
+
+
+def binary_from_xml(text):
+    """A "VC2!" + length + XML + zero blob around the XML text, as copyXmlToBinary writes it."""
+    body = text.encode("utf-8") + b"\0"
+    return b"VC2!" + struct.pack("<I", len(body) - 1) + body
+
+
+def write_processor_state(home, xml_text):
+    """A settings file that holds only the processor state blob made of the XML text."""
+    path = settings_path(home)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as settings:
+        settings.write('<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n'
+                       '  <VALUE name="filterState" val="%s"/>\n</PROPERTIES>\n'
+                       % encode_memory_block(binary_from_xml(xml_text)))
+
+
 def xml_from_binary(blob):
     """The XML root of a "VC2!" + length + XML + zero blob."""
     if len(blob) <= 8 or blob[:4] != b"VC2!":

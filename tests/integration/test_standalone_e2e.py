@@ -8,7 +8,7 @@ import unittest
 from juce_state import damage_marks, parameter_values, read_processor_state, selection_path, settings_path
 from skin_files import brain_point, skin_folders
 from standalone_case import PARAMETER_IDS, StandaloneTestCase
-from xsession import Standalone, XSession
+from xsession import Standalone, XSession, differing_pixels
 
 # Press points in design units (1536 x 864), inside the areas the editor decodes.
 HAMMER_ICON = (345, 520)
@@ -18,11 +18,6 @@ PATIENT_TAB = (1460, 450)
 PATIENT_PANEL_CROSS = (1497, 100)
 SKIN_BOX = (235, 290)
 IDLE_POINTER = (760, 800)
-
-
-def differing_pixels(first, second):
-    """How many RGB pixels differ between two captures of the same size."""
-    return sum(1 for i in range(0, min(len(first), len(second)), 3) if first[i:i + 3] != second[i:i + 3])
 
 
 def capture_when(app, accept, timeout=5.0):
@@ -83,8 +78,8 @@ class StandaloneEndToEnd(StandaloneTestCase):
             app = self.start(session)
             app.park_pointer()
             before = session.pixels(app.editor_area())
-            app.click(*SETTINGS_ICON)
-            app.click(*SKIN_BOX)
+            app.click_until_changed(*SETTINGS_ICON)
+            app.click_until_changed(*SKIN_BOX)
             app.capture_editor(self.screenshot_path("skin-menu-open"))
             app.click(*self.menu_item_point(app, chosen_index))
             app.click(*SETTINGS_ICON)

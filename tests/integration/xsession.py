@@ -19,6 +19,11 @@ def _wait_until(condition, timeout, interval=0.1):
     return condition()
 
 
+def differing_pixels(first, second):
+    """How many RGB pixels differ between two captures of the same size."""
+    return sum(1 for i in range(0, min(len(first), len(second)), 3) if first[i:i + 3] != second[i:i + 3])
+
+
 class XSession:
     """Xvfb on the first free display number, kept alive across clients (-noreset) so that the
     window manager's atoms survive, with openbox to deliver polite window closes."""
@@ -202,6 +207,18 @@ class Standalone:
         time.sleep(0.1)
         self.session.run("xdotool", "mouseup", str(button))
         time.sleep(settle)
+
+    def click_until_changed(self, design_x, design_y, least=500, timeout=10):
+        """Clicks a control that opens something (a menu, a panel) and waits until the editor's
+        picture shows it: a loaded machine opens popup menus late, and a click sent before the menu
+        is up would land on the editor beneath."""
+        before = self.session.pixels(self.editor_area())
+        self.click(design_x, design_y, settle=0)
+        shown = _wait_until(lambda: differing_pixels(before, self.session.pixels(self.editor_area())) >= least,
+                            timeout, interval=0.2)
+        if not shown:
+            raise RuntimeError("nothing opened after a click at (%d, %d)" % (design_x, design_y))
+        time.sleep(0.3)  # the menu finishes drawing
 
     def key(self, *keys, settle=0.3):
         self.session.run("xdotool", "key", "--window", self.window, *keys)

@@ -1,4 +1,5 @@
 #include "engine/ChainSettings.h"
+#include "engine/Parameters.h"
 #include "engine/Quantiser.h"
 #include "tests/unit/EngineTestSupport.h"
 
@@ -371,6 +372,42 @@ TEST (EngineChain, OddHostInputNeitherCrashesNorProducesNonFiniteOutput)
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < signal.getNumSamples(); ++i)
                 ASSERT_TRUE (std::isfinite (signal.getSample (ch, i))) << ch << " " << i;
+    }
+}
+
+// A host may automate anything into the parameters' atomics. Each unusable value must sound
+// exactly like the parameter at its default, 0, with the other five at work.
+TEST (EngineChain, UnusableParameterValuesSoundLikeTheDefault)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float unusable[] { std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(), inf, -inf,
+                             5.0f, -3.0f, 1.0001f, -1.0e-6f, std::numeric_limits<float>::max() };
+    const Values working { 0.4f, 0.3f, 0.35f, 0.5f, 0.2f, 0.3f };
+    const auto input = makeSignal (2, 12000);
+
+    auto outputFor = [&] (int parameter, float value)
+    {
+        VexmoraAudioProcessor processor;
+        TestPlayHead playHead;
+        playHead.bpm = 600.0; // a beat of 4410 samples, so the repeat captures a few times
+        processor.setPlayHead (&playHead);
+        processor.prepareToPlay (44100.0, 512);
+        setValues (processor, working);
+        processor.valueTreeState.getRawParameterValue (vexmora::parameters::ids[(size_t) parameter])->store (value);
+        auto signal = input;
+        processInBlocks (processor, signal, 512);
+        return signal;
+    };
+
+    for (int parameter = 0; parameter < vexmora::parameters::count; ++parameter)
+    {
+        const auto atDefault = outputFor (parameter, 0.0f);
+        for (const auto value : unusable)
+        {
+            const auto output = outputFor (parameter, value);
+            for (int ch = 0; ch < 2; ++ch)
+                EXPECT_EQ (firstDifference (output, atDefault, ch), -1) << vexmora::parameters::ids[(size_t) parameter] << " = " << value;
+        }
     }
 }
 

@@ -225,6 +225,20 @@ const std::vector<Scenario> scenarios {
         { 0.2f, 0.1f, 0.1f, 0.2f, 0.7f, 0.1f }, { 0.2f, 0.1f, 0.1f, 0.2f, 0.004f, 0.1f } } },
     { "mono", 1, 44100.0, 100.0, { { 0.7f, 0.4f, 0.6f, 0.5f, 0.3f, 0.4f } } },
     { "four channels skip the reverb", 4, 44100.0, 120.0, { { 0.5f, 0.5f, 0.5f, 0.9f, 0.2f, 0.5f } } },
+    // Below about 15 BPM slice and window are the line's length minus one: after each capture at
+    // the end of a window the repeat reads the very index that this sample's V is about to be
+    // written to, in every sample of the window. Three captures.
+    { "repeat at one beat below 15 BPM, slice and window the whole line", 2, 44100.0, 10.0,
+      { { 0, 0, 0, 0, 0.05f, 0 } }, 1040 },
+    // Shorter slices stretched over the clamped window: near a window's end both read points, a
+    // and then b, meet the write index.
+    { "half-beat slice stretched over the whole line at 14 BPM", 2, 44100.0, 14.0,
+      { { 0.2f, 0.1f, 0, 0.2f, 0.3f, 0.1f } }, 800 },
+    { "eighth-beat slice stretched over the whole line at 14 BPM, mono", 1, 44100.0, 14.0,
+      { { 0, 0, 0, 0, 0.55f, 0 } }, 800 },
+    // The lowest usable rate: the modulated delay reads one to seven samples back and a beat of
+    // three samples shortens the echo to a single sample.
+    { "lowest usable rate, one-sample echo", 2, 196.0, 3000.0, { { 1, 0.3f, 0.2f, 0, 0.5f, 0.02f } } },
 };
 
 TEST (EngineReference, MatchesThePlainModelBitForBit)

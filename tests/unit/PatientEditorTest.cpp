@@ -345,6 +345,36 @@ TEST_F (PatientEditorTest, OddNumbersAndUndecodablePicturesLoadWhatTheyCan)
     }
 }
 
+// A file without a picture has its marks fitted to its parameter values. An unusable value is the
+// default, 0, which leaves the marks as drawn; a usable one still grows them.
+TEST_F (PatientEditorTest, UnusableParameterValuesAreTheDefaultAndNeverReachTheFitting)
+{
+    const struct
+    {
+        const char* value;
+        bool fitted;
+    } cases[] = { { "nan", false }, { "inf", false }, { "-inf", false }, { "1e309", false },
+                  { "5", false },   { "-3", false },  { "", false },     { "0.9", true } };
+
+    for (const auto& c : cases)
+    {
+        writePatient ("Extreme", juce::String ("<PARAMETERS><PARAM id=\"emotion\" value=\"") + c.value + "\"/>"
+                                     "<PARAM id=\"space\" value=\"nan\"/>"
+                                     "<DamageMarks brainWidth=\"48\" brainHeight=\"36\">"
+                                     "<Mark zone=\"0\" x=\"18\" y=\"10\" radius=\"3\" strength=\"1\" seed=\"11\"/>"
+                                     "</DamageMarks></PARAMETERS>");
+        editor->loadPreset ("Extreme");
+
+        ASSERT_EQ (editor->marks.size(), 1u) << c.value;
+        EXPECT_EQ (editor->marks[0].radius != 3.0f, c.fitted) << c.value << ": radius " << editor->marks[0].radius;
+        for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+        {
+            const auto value = parameterValue (processor, zone);
+            EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << c.value << " zone " << zone << ": " << value;
+        }
+    }
+}
+
 TEST_F (PatientEditorTest, TypedNamesFollowTheFileNameRules)
 {
     const struct
@@ -498,6 +528,74 @@ TEST (PatientSaveDialogOnDisplay, OffersTheCurrentNameInBlackOnWhite)
     EXPECT_EQ (nameEditor->getText(), "Ward");
     EXPECT_EQ (nameEditor->findColour (juce::TextEditor::highlightColourId), juce::Colour (0xffffffff));
     EXPECT_EQ (nameEditor->getPasswordCharacter(), 0u);
+}
+
+TEST_F (PatientEditorTest, NamesBeginningWithATildeSaveListAndLoadFromThePresetsFolder)
+{
+    // Built by hand: getChildFile would read these names as home directories.
+    const auto fileIn = [] (const juce::File& folder, const juce::String& name)
+    { return juce::File (folder.getFullPathName() + "/" + name + ".vxp"); };
+    const auto writeAt = [] (const juce::File& file, int zone)
+    {
+        file.getParentDirectory().createDirectory();
+        return file.replaceWithText ("<PARAMETERS><DamageMarks><Mark zone=\"" + juce::String (zone)
+                                     + "\" x=\"24\" y=\"18\" radius=\"2\" strength=\"1\"/></DamageMarks></PARAMETERS>");
+    };
+
+    damage (*editor, sampleMarks());
+    editor->savePreset ("~draft");
+    ASSERT_TRUE (fileIn (userPresets(), "~draft").existsAsFile());
+    EXPECT_EQ (editor->activePresetName, "~draft");
+    EXPECT_EQ (editor->presetDisplayName, "~draft");
+    EXPECT_EQ (processor.valueTreeState.state.getProperty ("activePreset").toString(), "~draft");
+
+    // $HOME/B.vxp lies outside both presets folders and must never be read for the listed "~/B".
+    ASSERT_TRUE (writeAt (fileIn (userPresets(), "~x"), 5));
+    ASSERT_TRUE (writeAt (fileIn (juce::File (userPresets().getFullPathName() + "/~"), "B"), 4));
+    ASSERT_TRUE (writeAt (fileIn (home.root, "B"), 1));
+
+    juce::StringArray names;
+    editor->buildPresetMenu (names);
+    for (auto* listed : { "~draft", "~x", "~/B" })
+        EXPECT_TRUE (names.contains (listed)) << listed;
+
+    const struct
+    {
+        const char* name;
+        int zone;
+    } loads[] = { { "~x", 5 }, { "~/B", 4 } };
+
+    for (const auto& load : loads)
+    {
+        editor->loadPreset (load.name);
+        ASSERT_EQ (editor->marks.size(), 1u) << load.name;
+        EXPECT_EQ (editor->marks[0].zone, load.zone) << load.name;
+        EXPECT_EQ (editor->activePresetName, load.name);
+    }
+
+    editor->loadPreset ("~draft");
+    expectSameMarks (editor->marks, sampleMarks());
+}
+
+TEST_F (PatientEditorTest, EveryListedPatientLoadsWhateverTheCaseOfItsExtension)
+{
+    writePatient ("a", "<PARAMETERS><DamageMarks><Mark zone=\"0\" x=\"18\" y=\"10\" radius=\"2\" strength=\"1\"/></DamageMarks></PARAMETERS>");
+    ASSERT_TRUE (userPresets().getChildFile ("Upper.VXP").replaceWithText (
+        "<PARAMETERS><DamageMarks><Mark zone=\"3\" x=\"29\" y=\"18\" radius=\"2\" strength=\"1\"/></DamageMarks></PARAMETERS>"));
+
+    juce::StringArray names;
+    editor->buildPresetMenu (names);
+    EXPECT_TRUE (names.contains ("a"));
+    if (juce::File::areFileNamesCaseSensitive())
+        EXPECT_FALSE (names.contains ("Upper"));
+
+    for (int id = 2; id < names.size(); ++id)
+    {
+        editor->loadPreset ("Default");
+        editor->loadPreset (names[id]);
+        EXPECT_EQ (editor->marks.size(), 1u) << names[id];
+        EXPECT_EQ (editor->activePresetName, names[id]);
+    }
 }
 
 TEST_F (PatientEditorTest, SavingAnExistingNameOverwritesIt)

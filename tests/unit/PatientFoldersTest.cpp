@@ -148,3 +148,46 @@ TEST (PatientFolders, MenuResultsChooseOnlyRealEntries)
     for (const auto& c : cases)
         EXPECT_EQ (vexmora::presetNameForMenuResult (c.result, names), c.chosen) << c.result;
 }
+
+TEST (PatientFolders, RelativeNamesStayInsideTheFolderPartByPart)
+{
+    const juce::File folder ("/presets");
+    const struct
+    {
+        const char* name;
+        const char* file; // empty: names no file
+    } cases[] = {
+        { "Smith", "/presets/Smith.vxp" },
+        { "Clinic/Ward/Smith", "/presets/Clinic/Ward/Smith.vxp" },
+        { "~draft", "/presets/~draft.vxp" },
+        { "~/B", "/presets/~/B.vxp" },
+        { "~root/x", "/presets/~root/x.vxp" },
+        { ".hidden", "/presets/.hidden.vxp" },
+        { "..", "/presets/...vxp" },
+        { "Ward.2", "/presets/Ward.2.vxp" },
+        { "../Outside", "" },
+        { "Clinic/./Smith", "" },
+        { "Clinic//Smith", "" },
+        { "/etc/passwd", "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (vexmora::presetFileIn (folder, c.name).getFullPathName(), c.file) << c.name;
+
+    EXPECT_EQ (vexmora::presetFileIn (juce::File(), "Smith"), juce::File());
+}
+
+TEST (PatientFolders, OnlyNamesThatLoadAreListed)
+{
+    TemporaryFolder temporary;
+    temporary.touch ("a.vxp");
+    temporary.touch ("Upper.VXP");
+    temporary.touch ("Mixed.Vxp");
+
+    const auto entries = vexmora::listPresets (temporary.root, {});
+    for (const auto& entry : entries)
+        EXPECT_TRUE (vexmora::presetFileIn (temporary.root, entry.relativeName).existsAsFile()) << entry.relativeName;
+
+    if (juce::File::areFileNamesCaseSensitive())
+        EXPECT_EQ (describe (entries), "a=a");
+}

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 namespace
 {
 juce::MemoryBlock saveState (VexmoraAudioProcessor& processor)
@@ -156,6 +160,142 @@ TEST (ProcessorState, StoredLengthBeyondTheDataIsReadToTheEnd)
 
     EXPECT_FLOAT_EQ (parameterValue (processor, "memory"), 0.5f);
     EXPECT_EQ (processor.valueTreeState.state["activeSkin"].toString(), "long");
+}
+
+// Every parameter starts at 0.7 so that a value taken as the default (0) differs from one left as it was.
+TEST (ProcessorState, UnusableParameterValuesRestoreAsTheDefault)
+{
+    const struct
+    {
+        const char* name;
+        const char* params;
+        float time;
+    } cases[] = {
+        { "nan", R"(<PARAM id="time" value="nan"/>)", 0.0f },
+        { "NaN in capitals", R"(<PARAM id="time" value="NaN"/>)", 0.0f },
+        { "inf", R"(<PARAM id="time" value="inf"/>)", 0.0f },
+        { "-inf", R"(<PARAM id="time" value="-inf"/>)", 0.0f },
+        { "beyond double", R"(<PARAM id="time" value="1e309"/>)", 0.0f },
+        { "beyond float", R"(<PARAM id="time" value="1e39"/>)", 0.0f },
+        { "above the range", R"(<PARAM id="time" value="5"/>)", 0.0f },
+        { "just above the range", R"(<PARAM id="time" value="1.001"/>)", 0.0f },
+        { "below the range", R"(<PARAM id="time" value="-3"/>)", 0.0f },
+        { "empty", R"(<PARAM id="time" value=""/>)", 0.0f },
+        { "text", R"(<PARAM id="time" value="loud"/>)", 0.0f },
+        { "missing value", R"(<PARAM id="time"/>)", 0.0f },
+        { "the last of two wins, unusable", R"(<PARAM id="time" value="0.4"/><PARAM id="time" value="nan"/>)", 0.0f },
+        { "the last of two wins, usable", R"(<PARAM id="time" value="inf"/><PARAM id="time" value="0.4"/>)", 0.4f },
+        // The value tree state connects any child whose id names a parameter, whatever its type.
+        { "another type with a parameter id", R"(<Knob id="time" value="nan"/>)", 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        VexmoraAudioProcessor processor;
+        for (auto* id : vexmora::parameters::ids)
+            setParameter (processor, id, 0.7f);
+
+        const auto blob = blobWithXml (juce::String ("<PARAMETERS activeSkin=\"x\">") + c.params + "</PARAMETERS>");
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        EXPECT_EQ (processor.valueTreeState.state["activeSkin"].toString(), "x") << c.name;
+        EXPECT_FLOAT_EQ (parameterValue (processor, "time"), c.time) << c.name;
+        for (auto* id : vexmora::parameters::ids)
+            EXPECT_TRUE (std::isfinite (parameterValue (processor, id))) << c.name << " " << id;
+
+        // The saved state holds usable numbers only; the last child of an id is the connected one.
+        const auto savedBlob = saveState (processor);
+        auto saved = juce::AudioProcessor::getXmlFromBinary (savedBlob.getData(), (int) savedBlob.getSize());
+        ASSERT_NE (saved, nullptr);
+        auto savedTime = -1.0;
+        for (auto* child : saved->getChildIterator())
+        {
+            const auto value = child->getDoubleAttribute ("value");
+            EXPECT_TRUE (value >= 0.0 && value <= 1.0) << c.name << " " << child->toString();
+            if (child->getStringAttribute ("id") == "time")
+                savedTime = value;
+        }
+        EXPECT_FLOAT_EQ ((float) savedTime, c.time) << c.name;
+    }
+}
+
+// A usable value restores as the framework has always restored it, snapped to the parameter's
+// grid bit for bit, whatever its spelling.
+TEST (ProcessorState, UsableParameterValuesRestoreBitForBitAsBefore)
+{
+    for (auto* text : { "0", "-0", "1", "0.123", "0.1234567", "0.5", "1e-30", "0.9995", " 0.25", "0.75abc", "1.0000000001" })
+    {
+        VexmoraAudioProcessor restored;
+        setParameter (restored, "comprehension", 0.7f);
+        const auto blob = blobWithXml (juce::String (R"(<PARAMETERS><PARAM id="comprehension" value=")") + text + R"("/></PARAMETERS>)");
+        restored.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        VexmoraAudioProcessor direct;
+        setParameter (direct, "comprehension", (float) juce::String (text).getDoubleValue());
+
+        const auto got = parameterValue (restored, "comprehension");
+        const auto expected = parameterValue (direct, "comprehension");
+        EXPECT_EQ (0, std::memcmp (&got, &expected, sizeof (float))) << text << ": " << got << " vs " << expected;
+    }
+}
+
+// The parameters' range snaps as the framework's plain range does, bit for bit, except that NaN
+// becomes the default instead of staying NaN, so a host's NaN never reaches a parameter or a slider.
+TEST (ProcessorParameters, RangeSnapsLikeTheFrameworksAndNaNBecomesTheDefault)
+{
+    const juce::NormalisableRange<float> plain (0.0f, 1.0f, 0.001f, 1.0f);
+    const auto range = vexmora::parameters::valueRange();
+    EXPECT_EQ (range.interval, plain.interval);
+    EXPECT_EQ (range.skew, plain.skew);
+
+    auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
+    int compared = 0;
+    for (juce::uint32 bits = 0; bits <= 0x40000000u; bits += 1021) // 0 up to 2, and the same negated
+        for (const auto sign : { 0u, 0x80000000u })
+        {
+            float value;
+            const auto pattern = bits | sign;
+            std::memcpy (&value, &pattern, sizeof (float));
+            ASSERT_TRUE (sameBits (range.snapToLegalValue (value), plain.snapToLegalValue (value))) << value;
+            if (value >= 0.0f && value <= 1.0f)
+            {
+                ASSERT_TRUE (sameBits (range.convertFrom0to1 (value), plain.convertFrom0to1 (value))) << value;
+                ASSERT_TRUE (sameBits (range.convertTo0to1 (value), plain.convertTo0to1 (value))) << value;
+            }
+            ++compared;
+        }
+    EXPECT_GT (compared, 2000000);
+
+    // What hosts see of a parameter is unchanged: steps, texts and the values it takes.
+    VexmoraAudioProcessor processor;
+    juce::AudioParameterFloat framework ({ "framework", 1 }, "Framework", plain, 0.0f);
+    auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (processor.getParameters()[3]);
+    ASSERT_NE (parameter, nullptr);
+    juce::AudioProcessorParameter& ours = *parameter;
+    juce::AudioProcessorParameter& theirs = framework;
+    EXPECT_EQ (ours.getNumSteps(), theirs.getNumSteps());
+    for (int i = 0; i <= 20000; ++i)
+    {
+        const auto normalised = (float) i / 20000.0f;
+        parameter->setValueNotifyingHost (normalised);
+        framework.setValueNotifyingHost (normalised);
+        ASSERT_TRUE (sameBits (parameter->get(), framework.get())) << normalised;
+        ASSERT_TRUE (sameBits (ours.getValue(), theirs.getValue())) << normalised;
+        ASSERT_EQ (ours.getText (normalised, 0), theirs.getText (normalised, 0)) << normalised;
+    }
+
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    for (auto* each : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (each);
+        ASSERT_NE (ranged, nullptr);
+        EXPECT_EQ (ranged->convertFrom0to1 (nan), 0.0f); // what a slider attachment shows
+
+        each->setValueNotifyingHost (0.5f);
+        each->setValueNotifyingHost (nan);
+        EXPECT_EQ (each->getValue(), 0.0f);
+        EXPECT_EQ (processor.valueTreeState.getRawParameterValue (ranged->paramID)->load(), 0.0f);
+    }
 }
 
 TEST (ProcessorState, OnlyMatchingMonoOrStereoLayoutsAreSupported)

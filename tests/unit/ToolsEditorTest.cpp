@@ -233,6 +233,37 @@ TEST_F (ToolsEditor, ToolIconsToggleWithEitherButtonAndHideTheCursor)
     EXPECT_TRUE (editor->marks.empty());
 }
 
+TEST_F (ToolsEditor, DragsAcrossToolIconsNeverChangeTheTool)
+{
+    const juce::Point<float> hammerIcon { 300.0f, 500.0f }, scalpelIcon { 1100.0f, 300.0f };
+    const struct
+    {
+        ToolKind tool;
+        float radius;
+    } cases[] = { { ToolKind::none, 27.0f }, { ToolKind::scalpel, 6.0f }, { ToolKind::hammer, 42.0f } };
+
+    for (const auto& c : cases)
+    {
+        editor->marks.clear();
+        editor->toolKind = c.tool;
+        pressAt (editorPointOf (zoneMiddle (2)));
+
+        // Over each icon twice: a drag event that acted as a press would toggle and toggle back.
+        for (const auto icon : { scalpelIcon, scalpelIcon, hammerIcon, hammerIcon, scalpelIcon })
+        {
+            dragTo (editorPointOfDesign (icon));
+            EXPECT_EQ (editor->toolKind, c.tool) << (int) c.tool;
+        }
+
+        dragTo (editorPointOf (zoneMiddle (3)));
+        release();
+        EXPECT_EQ (editor->toolKind, c.tool) << (int) c.tool;
+        ASSERT_FALSE (editor->marks.empty());
+        for (const auto& mark : editor->marks)
+            EXPECT_EQ (mark.radius, c.radius) << (int) c.tool;
+    }
+}
+
 TEST_F (ToolsEditor, PanelsAndTogglesFollowThePressRouting)
 {
     editor->setSize (1920, 864);

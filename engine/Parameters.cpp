@@ -1,0 +1,59 @@
+#include "engine/Parameters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vexmora::parameters
+{
+namespace
+{
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+
+bool namesParameter (const juce::ValueTree& child)
+{
+    const auto id = child[idProperty].toString();
+    return std::any_of (ids.begin(), ids.end(), [&id] (const char* parameterId) { return id == parameterId; });
+}
+
+/** Whether the float the value tree state makes of a stored value (through var's double) is usable.
+    The range check on the double keeps the narrowing to float defined for huge numbers. */
+bool holdsUsableValue (const juce::var& stored)
+{
+    const auto number = (double) stored;
+    return std::abs (number) <= 2.0 && isUsableValue ((float) number);
+}
+} // namespace
+
+juce::NormalisableRange<float> valueRange()
+{
+    constexpr float step = 0.001f;
+
+    // NormalisableRange::snapToLegalValue for an interval, written out, with the NaN case added.
+    auto snap = [] (float start, float end, float value)
+    {
+        if (std::isnan (value))
+            return defaultValue;
+
+        value = start + step * std::floor ((value - start) / step + 0.5f);
+        return (value <= start || end <= start) ? start : (value >= end ? end : value);
+    };
+
+    juce::NormalisableRange<float> range (0.0f, 1.0f, nullptr, nullptr, snap);
+    range.interval = step; // the host's step count and the text's decimal places come from it
+    return range;
+}
+
+juce::ValueTree withUsableValues (juce::ValueTree state)
+{
+    for (auto child : state)
+    {
+        const auto* stored = child.getPropertyPointer (valueProperty);
+
+        if (stored != nullptr && namesParameter (child) && ! holdsUsableValue (*stored))
+            child.setProperty (valueProperty, defaultValue, nullptr);
+    }
+
+    return state;
+}
+} // namespace vexmora::parameters
