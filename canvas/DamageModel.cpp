@@ -74,9 +74,10 @@ constexpr float crestOutlineFactor = (0.82f + 0.045f * 1.0f) + 0.025f * 1.0f;
 /** Lowers field values to the pixels' distances beyond the outlines of holes that share a centre
     and a bounding square (a press held still stacks many there), computing each pixel's distance
     and angle once for all of them. Holes that cannot lower a value are passed over, which leaves
-    every value as taking the minimum over all of them gives. */
+    every value as taking the minimum over all of them gives. So are holes that cannot come below a
+    pixel's ceiling, when one is given: a value no other hole lets the pixel's final value exceed. */
 void carveHoles (std::vector<float>& field, int width, juce::Point<float> centre, const MarkSquare& square,
-                 const SeedPhases& seeds)
+                 const SeedPhases& seeds, const std::vector<double>* ceilings = nullptr)
 {
     const auto crestOutline = square.reach * crestOutlineFactor;
     const auto crestOutlineWide = (double) crestOutline;
@@ -94,10 +95,18 @@ void carveHoles (std::vector<float>& field, int width, juce::Point<float> centre
 
             // Beyond value + crest outline from the centre no hole can lower the value; the squared
             // distance decides that without a square root, with a margin far above its rounding.
+            const auto distanceSquared = (double) dx * (double) dx + dySquared;
             const auto distanceThatCannotLower = (double) value + crestOutlineWide;
             if (distanceThatCannotLower <= 0.0
-                || (double) dx * (double) dx + dySquared > distanceThatCannotLower * distanceThatCannotLower * 1.00001)
+                || distanceSquared > distanceThatCannotLower * distanceThatCannotLower * 1.00001)
                 continue;
+
+            if (ceilings != nullptr)
+            {
+                const auto distanceAboveCeiling = (*ceilings)[(size_t) py * (size_t) width + (size_t) px] + crestOutlineWide;
+                if (distanceAboveCeiling < 0.0 || distanceSquared > distanceAboveCeiling * distanceAboveCeiling * 1.00001)
+                    continue;
+            }
 
             const auto distance = std::hypot (dx, dy);
             if (distance - crestOutline >= value)
@@ -119,6 +128,37 @@ void carveHoles (std::vector<float>& field, int width, juce::Point<float> centre
             });
         }
     }
+}
+
+/** For pixels near the holes' centres, a value their field value cannot exceed: a hole's value at a
+    pixel of its square is at most the distance less three quarters of its reach, with margins far
+    above rounding. Only pixels near a centre are looked at, where such a bound is tight. */
+std::vector<double> fieldCeilings (int width, int height, const std::vector<std::pair<juce::Point<float>, MarkSquare>>& holes)
+{
+    constexpr int nearCentre = 10;
+    std::vector<double> ceilings ((size_t) width * (size_t) height, std::numeric_limits<double>::infinity());
+
+    for (const auto& [centre, square] : holes)
+    {
+        const auto leastShare = 0.7489 * (double) square.reach;
+        const auto middleColumn = (int) std::clamp (centre.x, (float) square.firstColumn, (float) square.lastColumn);
+        const auto middleRow = (int) std::clamp (centre.y, (float) square.firstRow, (float) square.lastRow);
+
+        for (int py = std::max (square.firstRow, middleRow - nearCentre); py <= std::min (square.lastRow, middleRow + nearCentre); ++py)
+        {
+            auto* row = ceilings.data() + (size_t) py * (size_t) width;
+            const auto dy = (double) ((float) py - centre.y);
+
+            for (int px = std::max (square.firstColumn, middleColumn - nearCentre);
+                 px <= std::min (square.lastColumn, middleColumn + nearCentre); ++px)
+            {
+                const auto dx = (double) ((float) px - centre.x);
+                row[px] = std::min (row[px], std::sqrt (dx * dx + dy * dy) * (1.0 + 2.0e-6) - leastShare);
+            }
+        }
+    }
+
+    return ceilings;
 }
 
 bool fieldFits (const std::vector<float>& field, int width, int height)
@@ -265,20 +305,29 @@ void buildZoneField (std::vector<float>& field, int width, int height, const std
         return std::tie (b.square.reach, a.x, a.y) < std::tie (a.square.reach, b.x, b.y);
     });
 
+    std::vector<std::pair<juce::Point<float>, MarkSquare>> shapes;
+    std::vector<SeedPhases> seedsOfShape;
+
     for (size_t first = 0; first < holes.size();)
     {
         const auto& hole = holes[first];
-        SeedPhases seeds;
+        shapes.push_back ({ { hole.x, hole.y }, hole.square });
+        seedsOfShape.emplace_back();
 
         auto next = first;
         for (; next < holes.size() && holes[next].square.reach == hole.square.reach && holes[next].x == hole.x
                && holes[next].y == hole.y; ++next)
-            seeds.add (holes[next].seed);
+            seedsOfShape.back().add (holes[next].seed);
 
-        seeds.prepare();
-        carveHoles (field, width, { hole.x, hole.y }, hole.square, seeds);
+        seedsOfShape.back().prepare();
         first = next;
     }
+
+    // Where many holes overlap, most cannot be the nearest outline; the ceilings let them be passed over.
+    const auto ceilings = fieldCeilings (width, height, shapes);
+
+    for (size_t i = 0; i < shapes.size(); ++i)
+        carveHoles (field, width, shapes[i].first, shapes[i].second, seedsOfShape[i], &ceilings);
 }
 
 float destroyedFraction (const std::vector<juce::Point<int>>& zonePixels, const std::vector<float>& field, int width)
