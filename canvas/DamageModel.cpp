@@ -323,11 +323,19 @@ void buildZoneField (std::vector<float>& field, int width, int height, const std
         first = next;
     }
 
-    // Where many holes overlap, most cannot be the nearest outline; the ceilings let them be passed over.
-    const auto ceilings = fieldCeilings (width, height, shapes);
+    // Where many holes overlap, most cannot be the nearest outline; ceilings let them be passed over.
+    // They cost a pass of their own, which pays only when the squares cover the image many times.
+    double squarePixels = 0.0;
+    for (const auto& shape : shapes)
+        squarePixels += (double) (shape.second.lastColumn - shape.second.firstColumn + 1)
+                      * (double) (shape.second.lastRow - shape.second.firstRow + 1);
+
+    std::vector<double> ceilings;
+    if (squarePixels > 8.0 * (double) width * (double) height)
+        ceilings = fieldCeilings (width, height, shapes);
 
     for (size_t i = 0; i < shapes.size(); ++i)
-        carveHoles (field, width, shapes[i].first, shapes[i].second, seedsOfShape[i], &ceilings);
+        carveHoles (field, width, shapes[i].first, shapes[i].second, seedsOfShape[i], ceilings.empty() ? nullptr : &ceilings);
 }
 
 float destroyedFraction (const std::vector<juce::Point<int>>& zonePixels, const std::vector<float>& field, int width)
