@@ -113,6 +113,11 @@ TEST (DamageFastPaths, FieldsEqualThePlainFormulaToTheLastBit)
         if (round % 4 == 3)
             marks.push_back ({ 0, 30.0f, 30.0f, infinity, 1.0f, 9 });
 
+        // Holes whose squares cover the image many times over, as thousands of presses leave them.
+        if (round % 3 == 1)
+            for (int i = 0; i < 250; ++i)
+                marks.push_back ({ i % 2, random.nextFloat() * (float) width, random.nextFloat() * (float) height, 20.0f, 1.0f, i * 137 });
+
         for (int zone = 0; zone < 2; ++zone)
         {
             std::vector<float> field;
