@@ -550,3 +550,35 @@ def cross(p):
     return svg(32, 32, '<circle cx="16" cy="16" r="13.5" fill="%s" stroke="%s" stroke-width="1.6"/>'
                        '<path d="M 11 11 L 21 21 M 21 11 L 11 21" stroke="#FFFFFF" stroke-width="3.2" '
                        'stroke-linecap="round"/>' % (p["alert"], p["alert_dark"]))
+
+
+# ---------------------------------------------------------------- application icon
+
+def app_icon(p):
+    """The standalone's icon for the desktop menu: the brain on a ward tile, with one hammer hole."""
+    size = 256.0
+    brain_w = 212.0
+    brain_h = brain_w * S.BRAIN_H / S.BRAIN_W
+    bx, by = (size - brain_w) / 2, (size - brain_h) / 2 + 6
+    scale = brain_w / S.BRAIN_W
+    hole_x, hole_y, hole_r = bx + 128 * scale, by + 96 * scale, 19.0
+    defs = (linear("iconTile", [(0, p["accent_light"]), (1, p["accent_dark"])], 0, 0, 0.4, 1) +
+            radial("iconHole", [(0, "#000000"), (0.7, p["cavity"]), (1, p["blood"].replace("0xFF", "#"))]) +
+            blur_filter("iconShadow", 5) + blur_filter("iconBleed", 2.2))
+    brain_svg = brain(p).replace("<svg ", '<svg x="%g" y="%g" width="%g" height="%g" ' % (bx, by, brain_w, brain_h), 1)
+    body = [
+        '<rect x="8" y="8" width="240" height="240" rx="44" fill="url(#iconTile)"/>',
+        '<rect x="8" y="8" width="240" height="120" rx="44" fill="#FFFFFF" opacity="0.12"/>',
+        '<ellipse cx="128" cy="%g" rx="%g" ry="16" fill="#000000" opacity="0.3" filter="url(#iconShadow)"/>'
+        % (by + brain_h - 6, brain_w * 0.42),
+        brain_svg,
+        '<circle cx="%g" cy="%g" r="%g" fill="%s" opacity="0.85" filter="url(#iconBleed)"/>'
+        % (hole_x, hole_y, hole_r + 5, p["blood"].replace("0xFF", "#")),
+        '<circle cx="%g" cy="%g" r="%g" fill="url(#iconHole)" stroke="%s" stroke-width="2.5"/>'
+        % (hole_x, hole_y, hole_r, p["brain_line"]),
+        # Cracks running out of the hole.
+        '<path d="M %g %g l 6 -5 l 2 -8 l 6 -4 M %g %g l 8 1 l 5 6 l 8 0 M %g %g l -3 8 l 4 6" '
+        'stroke="%s" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round" fill="none"/>'
+        % (hole_x + 12, hole_y - 14, hole_x + 18, hole_y + 3, hole_x - 6, hole_y + 18, p["brain_line"]),
+    ]
+    return svg(size, size, "\n".join(body), defs)

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Renders the shipped skins into files/skins/<skin>/ from the drawings in this folder.
+"""Renders the shipped skins into files/skins/<skin>/ and the standalone's menu icon into
+targets/desktop/ from the drawings in this folder.
 
 Usage: python3 art/generate.py [--mockups]
 Needs rsvg-convert (librsvg2-bin) and ImageMagick's convert. With --mockups it also
@@ -40,6 +41,7 @@ IMAGES = [
 ]
 
 PREVIEW_SIZE = (224, 126)
+ICON_SIZES = (48, 128, 256)
 
 
 def pixel_size(box, palette):
@@ -159,6 +161,9 @@ def main():
     mockups = "--mockups" in sys.argv[1:]
     build = os.path.join(ART, "build")
     os.makedirs(build, exist_ok=True)
+    for size in ICON_SIZES:
+        render(D.app_icon(palettes.DEFAULT), (size, size),
+               os.path.join(REPO, "targets", "desktop", "icon-%d.png" % size))
     for palette in palettes.SKINS:
         folder = os.path.join(REPO, "files", "skins", palette["name"])
         for rel, drawing, box in IMAGES:

@@ -1,5 +1,7 @@
 #include "canvas/DamageModel.h"
 
+#include "engine/ExactCompare.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -571,7 +573,7 @@ float fitRadiusFactor (const std::function<float (float)>& damageForFactor, floa
 
     if (damage < target)
     {
-        if (low == 1.0f)
+        if (exactlyEqual (low, 1.0f))
             return high;
 
         if (! (target >= damageForFactor (low)))

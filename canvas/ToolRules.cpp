@@ -1,6 +1,7 @@
 #include "canvas/ToolRules.h"
 
 #include "canvas/DamageModel.h"
+#include "engine/ExactCompare.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +101,7 @@ DamageChange strikeWithHammer (std::vector<DamageMark>& marks, int zone, juce::P
         hole.radius = std::min (std::max (distanceBetween (hole, point) + hammerGrowthMargin, hole.radius), hammerLargestRadius);
         hole.strength = std::max (hole.strength, 1.0f);
 
-        if (hole.radius == before.radius && hole.strength == before.strength)
+        if (exactlyEqual (hole.radius, before.radius) && exactlyEqual (hole.strength, before.strength))
             return { {}, true };
 
         // A hole read from a state may be larger than a blow can make it; then it shrinks.

@@ -7,14 +7,17 @@ endif()
 
 find_package(PkgConfig REQUIRED)
 
-# The product decodes PNG and JPEG images itself, so libpng and libjpeg are always linked.
-# Debian builds JUCE without its bundled zlib, libpng, libjpeg, FLAC and Ogg Vorbis code, so with
-# the installed JUCE those come from the system too; a JUCE source tree bundles its own.
-set(VEXMORA_SYSTEM_PACKAGES libpng libjpeg)
-if(NOT VEXMORA_JUCE_SOURCE_DIR)
-    list(APPEND VEXMORA_SYSTEM_PACKAGES flac vorbis vorbisenc vorbisfile ogg zlib)
-endif()
-
-pkg_check_modules(VEXMORA_SYSTEM_LIBS REQUIRED IMPORTED_TARGET ${VEXMORA_SYSTEM_PACKAGES})
+# Debian builds JUCE without its bundled zlib, libpng, libjpeg, FLAC and Ogg Vorbis code; a JUCE
+# source tree would compile its own copies. Both builds use the system's, so the framework decodes
+# images with the same libraries as the product's own decoders (the unit tests compare the two).
+# Debian's JUCE sets these switches itself; for a source tree they reach every JUCE module compiled
+# in a target that links this one.
+pkg_check_modules(VEXMORA_SYSTEM_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg flac vorbis vorbisenc vorbisfile ogg zlib)
 add_library(vexmora_system_libraries INTERFACE)
 target_link_libraries(vexmora_system_libraries INTERFACE PkgConfig::VEXMORA_SYSTEM_LIBS)
+target_compile_definitions(vexmora_system_libraries INTERFACE
+    JUCE_INCLUDE_ZLIB_CODE=0
+    JUCE_INCLUDE_PNGLIB_CODE=0
+    JUCE_INCLUDE_JPEGLIB_CODE=0
+    JUCE_INCLUDE_FLAC_CODE=0
+    JUCE_INCLUDE_OGGVORBIS_CODE=0)

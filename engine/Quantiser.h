@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ExactCompare.h"
+
 #include <cmath>
 
 namespace vexmora::engine
@@ -38,7 +40,7 @@ struct Quantiser
     static bool isPowerOfTwo (float value) noexcept
     {
         int exponent = 0;
-        return std::frexp (value, &exponent) == 0.5f;
+        return exactlyEqual (std::frexp (value, &exponent), 0.5f);
     }
 
     float levels;

@@ -1,5 +1,8 @@
 #include "engine/TextDecoding.h"
 
+#include "engine/FileReading.h"
+#include "engine/InputLimits.h"
+
 namespace vexmora
 {
 namespace
@@ -80,13 +83,29 @@ bool hasProcessingInstructionBeforeText (const juce::String& text)
     return false;
 }
 
+/** The first "<!" followed by the word in any letter case, at or after from; the end of the text
+    when there is none. Looks for '<' first: a case-blind search at every character is slow on
+    megabytes of text. */
+juce::String::CharPointerType findDeclaration (juce::String::CharPointerType from, const char* word)
+{
+    const juce::CharPointer_ASCII name (word);
+    const auto nameLength = (int) name.length();
+
+    for (auto at = juce::CharacterFunctions::find (from, (juce::juce_wchar) '<'); ! at.isEmpty();
+         at = juce::CharacterFunctions::find (at + 1, (juce::juce_wchar) '<'))
+        if (at[1] == '!' && (at + 2).compareIgnoreCaseUpTo (name, nameLength) == 0)
+            return at;
+
+    return from.findTerminatingNull();
+}
+
 /** True when a document type declaration declares entities. The framework's parser expands them
     recursively without a limit, so an entity that refers to itself overflows the stack. Nothing
     this program writes declares entities. */
 bool declaresEntities (const juce::String& text)
 {
-    const auto doctype = text.indexOfIgnoreCase ("<!DOCTYPE");
-    return doctype >= 0 && text.indexOfIgnoreCase (doctype, "<!ENTITY") >= 0;
+    const auto doctype = findDeclaration (text.getCharPointer(), "DOCTYPE");
+    return ! doctype.isEmpty() && ! findDeclaration (doctype, "ENTITY").isEmpty();
 }
 /** The framework's parser recurses once per element with content, so tens of thousands of nested
     elements overflow the stack. Each such element ends its start tag with a '>' that no '/'
@@ -107,15 +126,12 @@ bool hasMoreTagEndsThan (const juce::String& text, int limit)
 
     return false;
 }
-
-// Far above anything this program writes (a dozen), far below what the stack can take.
-constexpr int maximumTagEnds = 1000;
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
 {
     if (hasProcessingInstructionBeforeText (text) || declaresEntities (text)
-        || hasMoreTagEndsThan (text, maximumTagEnds))
+        || hasMoreTagEndsThan (text, limits::mostXmlTagEnds))
         return {};
 
     return juce::parseXML (text);
@@ -129,33 +145,35 @@ juce::String utf8TextFromBytes (const void* data, size_t size)
         return {};
 
     juce::MemoryOutputStream repaired (size + 1);
+    size_t position = 0, wellFormedFrom = 0;
 
-    for (size_t position = 0; position < size && bytes[position] != 0;)
+    // Well-formed runs are copied whole: byte by byte, megabytes of text take a long time.
+    while (position < size && bytes[position] != 0)
     {
         if (const auto length = wellFormedSequenceLength (bytes + position, size - position))
         {
-            repaired.write (bytes + position, length);
             position += length;
+            continue;
         }
-        else
-        {
-            repaired << "\xef\xbf\xbd";
-            ++position;
-        }
+
+        repaired.write (bytes + wellFormedFrom, position - wellFormedFrom);
+        repaired << "\xef\xbf\xbd";
+        wellFormedFrom = ++position;
     }
 
+    repaired.write (bytes + wellFormedFrom, position - wellFormedFrom);
     return juce::String::fromUTF8 (static_cast<const char*> (repaired.getData()), (int) repaired.getDataSize());
 }
 
-juce::String loadTextFile (const juce::File& file)
+juce::String loadTextFile (const juce::File& file, std::int64_t largestSize)
 {
-    juce::MemoryBlock bytes;
+    const auto bytes = readRegularFile (file, largestSize);
 
-    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+    if (! bytes.has_value())
         return {};
 
-    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
-    const auto size = bytes.getSize();
+    const auto* data = static_cast<const juce::uint8*> (bytes->getData());
+    const auto size = bytes->getSize();
 
     // UTF-16 text is converted unit by unit by the framework, which cannot overrun.
     if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data)

@@ -189,10 +189,7 @@ void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
     }
     else
     {
-        auto file = vexmora::presetFileIn (vexmora::getUserPresetsFolder(), name);
-        if (! file.existsAsFile())
-            file = vexmora::presetFileIn (getSkinPresetsFolder(), name);
-
+        const auto file = vexmora::patientFileFor (name, vexmora::getUserPresetsFolder(), getSkinPresetsFolder());
         const auto document = vexmora::readPatientDocumentFile (file);
         if (! document.valid)
             return;

@@ -1,5 +1,6 @@
 #include "patients/PatientDocument.h"
 
+#include "engine/InputLimits.h"
 #include "engine/TextDecoding.h"
 #include "skins/ImageDecoding.h"
 
@@ -104,19 +105,31 @@ juce::String buildPatientDocument (const PatientSnapshot& snapshot)
         markElement->setAttribute ("seed", (int) mark.seed);
     }
 
+    juce::XmlElement* imageElement = nullptr;
+
     if (snapshot.damagedBrain.isValid())
     {
         juce::MemoryOutputStream png (256);
 
         if (juce::PNGImageFormat().writeImageToStream (snapshot.damagedBrain, png))
         {
-            auto* imageElement = root->createNewChildElement (imageTagName);
+            imageElement = root->createNewChildElement (imageTagName);
             imageElement->setAttribute ("skin", snapshot.skinName);
             imageElement->addTextElement (juce::Base64::toBase64 (png.getData(), png.getDataSize()));
         }
     }
 
-    return root->toString();
+    auto text = root->toString();
+
+    // A file too large to be read back would lose the whole patient: the picture goes instead,
+    // and a loader rebuilds it from the marks.
+    if (imageElement != nullptr && (std::int64_t) text.getNumBytesAsUTF8() > limits::largestPatientFileBytes)
+    {
+        root->removeChildElement (imageElement, true);
+        text = root->toString();
+    }
+
+    return text;
 }
 
 PatientDocument readPatientDocument (const juce::XmlElement& root)
@@ -163,10 +176,7 @@ PatientDocument readPatientDocumentText (const juce::String& text)
 
 PatientDocument readPatientDocumentFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return {};
-
-    return readPatientDocumentText (loadTextFile (file));
+    return readPatientDocumentText (loadTextFile (file, limits::largestPatientFileBytes));
 }
 
 juce::Image decodeBrainImage (const juce::String& base64Text)

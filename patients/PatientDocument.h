@@ -23,7 +23,8 @@ struct PatientSnapshot
     juce::Image damagedBrain;
 };
 
-/** The document text; empty when the state tree yields no XML (then nothing may be written). */
+/** The document text; empty when the state tree yields no XML (then nothing may be written). The
+    picture is left out when the document would otherwise be too large for a reader to take. */
 juce::String buildPatientDocument (const PatientSnapshot& snapshot);
 
 /** The items a loader takes from a patient file. */
@@ -46,6 +47,7 @@ struct PatientDocument
 
 PatientDocument readPatientDocument (const juce::XmlElement& root);
 PatientDocument readPatientDocumentText (const juce::String& text);
+/** Invalid for anything but a regular file of at most limits::largestPatientFileBytes. */
 PatientDocument readPatientDocumentFile (const juce::File& file);
 
 /** The stored picture, or a null image when the text is not strict Base64 or not an image. */

@@ -1,5 +1,7 @@
 #include "patients/PresetFolders.h"
 
+#include "engine/FileReading.h"
+
 #include <filesystem>
 
 namespace vexmora
@@ -39,14 +41,15 @@ std::vector<PresetListEntry> listPresetsBelow (const juce::File& folder, const j
                                                juce::StringArray& foldersOnPath)
 {
     std::vector<PresetListEntry> entries;
-    if (! folder.isDirectory())
+    if (! isFolder (folder))
         return entries;
 
     foldersOnPath.add (canonicalPathOf (folder));
 
+    // The framework lists FIFOs and devices as files, sockets as folders; none can be a patient.
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, patientFilePattern))
     {
-        if (! hasPatientFileExtension (file))
+        if (! hasPatientFileExtension (file) || ! isRegularFile (file))
             continue;
 
         const auto title = file.getFileNameWithoutExtension();
@@ -55,7 +58,7 @@ std::vector<PresetListEntry> listPresetsBelow (const juce::File& folder, const j
 
     for (const auto& subfolder : folder.findChildFiles (juce::File::findDirectories, false, "*"))
     {
-        if (foldersOnPath.contains (canonicalPathOf (subfolder)))
+        if (! isFolder (subfolder) || foldersOnPath.contains (canonicalPathOf (subfolder)))
             continue;
 
         auto children = listPresetsBelow (subfolder, prefix + subfolder.getFileName() + "/", foldersOnPath);
@@ -109,6 +112,13 @@ juce::File presetFileIn (const juce::File& folder, const juce::String& relativeN
             return {};
 
     return file;
+}
+
+juce::File patientFileFor (const juce::String& relativeName, const juce::File& userPresetsFolder,
+                           const juce::File& skinPresetsFolder)
+{
+    const auto userFile = presetFileIn (userPresetsFolder, relativeName);
+    return isRegularFile (userFile) ? userFile : presetFileIn (skinPresetsFolder, relativeName);
 }
 
 std::vector<PresetListEntry> listPresets (const juce::File& folder, const juce::String& prefix)

@@ -26,6 +26,11 @@ juce::String patientFileNameFor (const juce::String& rawName);
     folder; a name with an empty part, "." or ".." names no file (a default-constructed File). */
 juce::File presetFileIn (const juce::File& folder, const juce::String& relativeName);
 
+/** The file a relative patient name loads: the user presets folder's when that is a regular file,
+    otherwise the skin presets folder's (a default-constructed File when there is none). */
+juce::File patientFileFor (const juce::String& relativeName, const juce::File& userPresetsFolder,
+                           const juce::File& skinPresetsFolder);
+
 /** One item of the patient menu: a patient file, or a subfolder holding patients at some depth. */
 struct PresetListEntry
 {

@@ -1,5 +1,6 @@
 #include "skins/ImageDecoding.h"
 
+#include "engine/FileReading.h"
 #include "skins/GifDecoding.h"
 
 #include <csetjmp>
@@ -91,7 +92,7 @@ bool readPngPixels (PngReader& reader, PngSource& source, std::vector<juce::uint
     if (setjmp (png_jmpbuf (png)) != 0)
         return false;
 
-    png_set_user_limits (png, (png_uint_32) largestDecodedImageSide, (png_uint_32) largestDecodedImageSide);
+    png_set_user_limits (png, (png_uint_32) limits::largestImageSide, (png_uint_32) limits::largestImageSide);
     png_set_read_fn (png, &source, readPngBytes);
     png_read_info (png, info);
 
@@ -164,7 +165,8 @@ bool readJpegPixels (jpeg_decompress_struct& decoder, const juce::uint8* data, s
 {
     jpeg_mem_src (&decoder, data, (unsigned long) size);
 
-    if (jpeg_read_header (&decoder, TRUE) != JPEG_HEADER_OK)
+    // Checked before decompression starts: a progressive image allocates for the whole of it there.
+    if (jpeg_read_header (&decoder, TRUE) != JPEG_HEADER_OK || ! isSaneImageSize (decoder.image_width, decoder.image_height))
         return false;
 
     decoder.out_color_space = JCS_RGB;
@@ -254,10 +256,10 @@ juce::Image decodeImage (const void* data, size_t size)
 
 juce::Image decodeImageFile (const juce::File& file)
 {
-    juce::MemoryBlock bytes;
-    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+    const auto bytes = readRegularFile (file, limits::largestImageFileBytes);
+    if (! bytes.has_value())
         return {};
 
-    return decodeImage (bytes.getData(), bytes.getSize());
+    return decodeImage (bytes->getData(), bytes->getSize());
 }
 } // namespace vexmora

@@ -1,5 +1,6 @@
 #include "skins/SkinIni.h"
 
+#include "engine/InputLimits.h"
 #include "engine/TextDecoding.h"
 
 namespace vexmora
@@ -12,24 +13,33 @@ bool isKey (const juce::String& keyText, const juce::String& wantedKey)
 {
     return keyText.trim().equalsIgnoreCase (wantedKey);
 }
+
+/** The lines of the text that may hold a value: longer ones are skipped like any line without the
+    wanted key, so no later step works on megabytes of one line. */
+juce::StringArray linesWithinLimit (const juce::String& iniText)
+{
+    auto lines = juce::StringArray::fromLines (iniText);
+    lines.strings.removeIf ([] (const juce::String& line) { return line.length() > limits::longestSkinIniLine; });
+    return lines;
+}
 } // namespace
 
 juce::String loadSkinIniText (const juce::File& skinFolder)
 {
-    const auto iniFile = skinFolder.getChildFile ("skin.ini");
-    return iniFile.existsAsFile() ? loadTextFile (iniFile) : juce::String();
+    return loadTextFile (skinFolder.getChildFile ("skin.ini"), limits::largestSkinIniBytes);
 }
 
 juce::String readSkinStringFromText (const juce::String& iniText, const juce::String& key, const juce::String& fallback)
 {
-    for (const auto& line : juce::StringArray::fromLines (iniText))
+    for (const auto& line : linesWithinLimit (iniText))
     {
         const auto equalsIndex = line.indexOfChar ('=');
 
         if (equalsIndex < 0 || ! isKey (line.substring (0, equalsIndex), key))
             continue;
 
-        const auto value = line.substring (equalsIndex + 1).trim();
+        // Texts are shown in boxes a few words wide; a longer one is cut, not refused.
+        const auto value = line.substring (equalsIndex + 1).trim().substring (0, limits::longestSkinText).trimEnd();
         return value.isNotEmpty() ? value : fallback;
     }
 
@@ -38,7 +48,7 @@ juce::String readSkinStringFromText (const juce::String& iniText, const juce::St
 
 juce::Colour readSkinColourFromText (const juce::String& iniText, const juce::String& key, juce::Colour fallback)
 {
-    for (const auto& line : juce::StringArray::fromLines (iniText))
+    for (const auto& line : linesWithinLimit (iniText))
     {
         const auto fields = juce::StringArray::fromTokens (line, "=", "");
 

@@ -19,11 +19,13 @@ struct SkinSettings
                                             "Auditory Processing", "Comprehension", "Personality Regulation" };
 };
 
-/** The whole text of the folder's skin.ini; empty when it is not an existing regular file. */
+/** The whole text of the folder's skin.ini; empty when it is not a regular file of at most
+    limits::largestSkinIniBytes. */
 juce::String loadSkinIniText (const juce::File& skinFolder);
 
-/** The value after the first "=" of the first line whose key matches; the fallback when that value
-    is empty or no line matches. */
+/** The value after the first "=" of the first line whose key matches, cut to
+    limits::longestSkinText characters; the fallback when that value is empty or no line matches.
+    Lines longer than limits::longestSkinIniLine characters are skipped here and by every reader. */
 juce::String readSkinStringFromText (const juce::String& iniText, const juce::String& key, const juce::String& fallback);
 
 /** The first accepted colour line of the key: exactly one "=", value "black" or hex digits as

@@ -1,6 +1,13 @@
 #include "skins/SkinLocations.h"
 
+#include "engine/FileReading.h"
+#include "engine/InputLimits.h"
 #include "engine/TextDecoding.h"
+
+#if JUCE_LINUX
+ #include <dlfcn.h>
+ #include <link.h>
+#endif
 
 namespace vexmora
 {
@@ -23,12 +30,30 @@ juce::Array<juce::File> moduleFolderAndAncestors (const juce::File& moduleFile, 
 
     return folders;
 }
+
+/** The file of the code that is running. For a plug-in the framework asks dladdr, which names the
+    module as the host loaded it, so the plug-in finds its own bundle. For the main program dladdr
+    knows only argv[0], a bare name when the program was started through PATH (from a desktop entry
+    or a shell); the host application is then the program itself, which the kernel names. */
+juce::File findRunningModuleFile()
+{
+   #if JUCE_LINUX
+    Dl_info info {};
+    link_map* module = nullptr;
+
+    // The main program's entry in the loader's list has an empty name.
+    if (dladdr1 (reinterpret_cast<const void*> (&findRunningModuleFile), &info, reinterpret_cast<void**> (&module), RTLD_DL_LINKMAP) != 0
+        && module != nullptr && module->l_name[0] == '\0')
+        return juce::File::getSpecialLocation (juce::File::hostApplicationPath);
+   #endif
+
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+}
 } // namespace
 
-// On Linux this is the file of the code that is running (dladdr), so a plug-in finds its own bundle.
 // Taken once at load time: a program started through a relative path would otherwise have its
 // module follow every later change of the working directory.
-const juce::File runningModuleFile = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+const juce::File runningModuleFile = findRunningModuleFile();
 
 SkinPlaces SkinPlaces::ofRunningProgram()
 {
@@ -62,7 +87,7 @@ juce::Array<juce::File> getDefaultSkinCandidates (const SkinPlaces& places)
 
 bool isSkinFolder (const juce::File& folder)
 {
-    return folder.getChildFile ("background.png").existsAsFile();
+    return isRegularFile (folder.getChildFile ("background.png"));
 }
 
 juce::Array<juce::File> listSkinFolders (const SkinPlaces& places)
@@ -71,7 +96,7 @@ juce::Array<juce::File> listSkinFolders (const SkinPlaces& places)
 
     for (const auto& root : getSkinRoots (places))
     {
-        if (! root.isDirectory())
+        if (! isFolder (root))
             continue;
 
         for (const auto& folder : root.findChildFiles (juce::File::findDirectories, false, "*"))
@@ -128,7 +153,10 @@ juce::File getSelectionFile (const juce::File& applicationDataFolder)
 
 juce::String readSelection (const juce::File& applicationDataFolder)
 {
-    return loadTextFile (getSelectionFile (applicationDataFolder)).trim();
+    const auto name = loadTextFile (getSelectionFile (applicationDataFolder), limits::largestSelectionFileBytes).trim();
+
+    // A name no folder can have is no selection; cut short it might name another skin.
+    return name.length() <= limits::longestSkinName ? name : juce::String();
 }
 
 void writeSelection (const juce::File& applicationDataFolder, const juce::String& skinName)

@@ -51,7 +51,9 @@ juce::String activeSkinOf (const juce::ValueTree& state);
 /** <application data>/Vexmora/selection.vxs; creates the Vexmora folder when it is missing. */
 juce::File getSelectionFile (const juce::File& applicationDataFolder);
 
-/** The remembered skin name, trimmed; empty when there is none. */
+/** The remembered skin name, trimmed; empty when there is none, when the file is not a regular
+    file of at most limits::largestSelectionFileBytes, or when the name is longer than
+    limits::longestSkinName characters. */
 juce::String readSelection (const juce::File& applicationDataFolder);
 
 /** Replaces the selection file with the name and CR LF (UTF-8, no byte-order mark). */

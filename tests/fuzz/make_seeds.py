@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Builds the starting corpora of the fuzz targets: hand-made state blobs and patient documents,
+extreme ones among them (non-finite numbers, more marks than any cap, lines longer than any limit),
 plus every shipped skin.ini, brain and help image and patient file found under files/.
 
 usage: make_seeds.py <files folder> <output folder>"""
@@ -19,6 +20,17 @@ def png(width, height, pixel):
 
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+def black_png(width, height):
+    """A black greyscale PNG of any size in few bytes (16384 x 513 pixels: 8 KB)."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    compressor = zlib.compressobj(9)
+    data = b"".join(compressor.compress(b"\0" * (width + 1)) for _ in range(height)) + compressor.flush()
+    header = struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) + chunk(b"IEND", b"")
 
 
 def oval(width, height):
@@ -49,6 +61,28 @@ UNUSABLE_PARAMS = "".join('<PARAM id="%s" value="%s"/>' % (pid, value) for pid, 
 SIZED_MARKS = MARKS.replace("<DamageMarks>", '<DamageMarks brainWidth="120" brainHeight="100">')
 
 
+# libFuzzer reads at most this many bytes of each seed (scripts/fuzz.sh, -max_len).
+LARGEST_SEED = 65536
+
+# Numbers no program writes but a file or a host may hold, for the marks and the brain size.
+NON_FINITE = ["nan", "-nan", "inf", "-inf", "1e999", "-1e999", "1e300", "-1e300", "NaN", "Infinity"]
+
+
+def non_finite_marks(values):
+    return ('<DamageMarks brainWidth="1e999" brainHeight="-2147483649">'
+            + "".join('<Mark zone="%d" x="%s" y="%s" radius="%s" strength="%s" seed="99999999999"/>'
+                      % (i % 6, values[i % len(values)], values[(i + 1) % len(values)],
+                         values[(i + 2) % len(values)], values[(i + 3) % len(values)]) for i in range(10))
+            + '</DamageMarks>')
+
+
+def many_marks(budget, attributes=""):
+    """A DamageMarks element with as many bare marks (zone 0 at 0, 0) as fit the byte budget: more
+    than any cap on the number of marks."""
+    head, tail, mark = '<DamageMarks%s>' % attributes, '</DamageMarks>', '<Mark/>'
+    return head + mark * ((budget - len(head) - len(tail)) // len(mark)) + tail
+
+
 def state(attributes="", children=PARAMS + MARKS, tag="PARAMETERS"):
     return '<?xml version="1.0" encoding="UTF-8"?>\r\n<%s%s>%s</%s>' % (tag, attributes, children, tag)
 
@@ -60,6 +94,9 @@ def state_blobs():
     yield "other_skin", blob(state(' activeSkin="nowhere"'))
     yield "unusable_values", blob(state(' activeSkin="default"', UNUSABLE_PARAMS + MARKS))
     yield "long_stored_length", blob(state())[:4] + struct.pack("<I", 1 << 30) + blob(state())[8:]
+    yield "non_finite_marks", blob(state(children=PARAMS + non_finite_marks(NON_FINITE)))
+    yield "many_marks", blob(state(children=PARAMS + many_marks(LARGEST_SEED - 1024)))
+    yield "long_line", blob(state(' activeSkin="%s"' % ("s" * (LARGEST_SEED - 2048)), PARAMS))
 
 
 def patient_documents():
@@ -70,6 +107,9 @@ def patient_documents():
     yield "no_size", state(children=MARKS)
     yield "unusable_values", state(children=UNUSABLE_PARAMS + SIZED_MARKS)
     yield "other_skin_image", state(children=SIZED_MARKS + '<BrainImage skin="other">%s</BrainImage>' % picture)
+    yield "non_finite_marks", state(children=PARAMS + non_finite_marks([v for v in NON_FINITE if "nan" not in v.lower()]))
+    yield "many_marks", state(children=PARAMS + many_marks(LARGEST_SEED - 1024, ' brainWidth="120" brainHeight="100"'))
+    yield "long_line", state(' activePreset="%s"' % ("p" * (LARGEST_SEED - 2048)), PARAMS + SIZED_MARKS)
     yield "doctype_entities", ('<!DOCTYPE PARAMETERS [<!ENTITY v "0.5"><!ENTITY % p "x">]>'
                                '<PARAMETERS><PARAM id="time" value="&v;"/>&#65;&amp;</PARAMETERS>')
 
@@ -77,6 +117,11 @@ def patient_documents():
 def skin_inis():
     yield "full", ("background = 0xff202020\r\nblood = black\r\npatient_file_text_color = #ff112233\r\n"
                    "patient_file_title = Chart\r\nzone_1_name = Fear\r\nzone_6_name = Self\r\n")
+    yield "long_lines", ("zone_1_name = " + "n" * (LARGEST_SEED // 2) + "\r\nblood = " + "0" * 2000 + "ff010203\r\n"
+                         "patient_file_title = " + "t" * 1500 + "\r\nzone_2_name = Focus\r\n")
+    yield "non_finite", "".join("%s = %s\r\n" % (key, value) for key, value in
+                                zip(["background", "blood", "patient_file_text_color", "zone_1_name", "zone_2_name"],
+                                    ["nan", "inf", "-1e999", "nan", "1e999"]))
     yield "odd_lines", "=\nblood=\nblood = 1 = 2\nBACKGROUND=ff000000\n  zone_2_name   =   x  \n\xff\xfe"
 
 
@@ -108,6 +153,7 @@ def main():
     small_icon = png(8, 8, lambda x, y: bytes([x * 30, y * 30, 90, 255 if (x + y) % 3 else 0]))
     write(out / "FuzzSkinImages", "oval_and_icon", image_pair(oval(120, 100), small_icon))
     write(out / "FuzzSkinImages", "one_pixel", image_pair(png(1, 1, lambda x, y: b"\xff\xff\xff\x01"), b""))
+    write(out / "FuzzSkinImages", "area_above_cap", image_pair(black_png(16384, 513), small_icon))
     for folder in sorted(p for p in shipped.glob("skins/*") if (p / "brain.png").is_file()):
         brain = (folder / "brain.png").read_bytes()
         help_icon = (folder / "icons/help.png").read_bytes() if (folder / "icons/help.png").is_file() else b""

@@ -6,7 +6,13 @@ namespace hosted
 {
 juce::File bundle()
 {
-    // The module lies in <bundle>/Contents/<architecture>/.
+    // Another bundle, such as the installed package's, can be given from outside.
+    const auto given = juce::SystemStats::getEnvironmentVariable ("VEXMORA_VST3_BUNDLE", {});
+
+    if (given.isNotEmpty())
+        return juce::File (given);
+
+    // The built module lies in <bundle>/Contents/<architecture>/.
     return juce::File (VEXMORA_VST3_MODULE).getParentDirectory().getParentDirectory().getParentDirectory();
 }
 

@@ -13,7 +13,7 @@ inline constexpr std::array<const char*, 6> parameterIds { "emotion", "memory", 
 inline constexpr std::array<const char*, 6> parameterNames { "Emotion Regulation", "Attention Regulation", "Spatial Perception",
                                                              "Auditory Processing", "Comprehension", "Personality Regulation" };
 
-/** The built Vexmora.vst3 bundle folder. */
+/** The Vexmora.vst3 bundle folder under test: VEXMORA_VST3_BUNDLE when it is set, else the built one. */
 juce::File bundle();
 
 /** The plug-in descriptions the VST3 format finds in the built bundle. */

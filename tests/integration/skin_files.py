@@ -20,6 +20,12 @@ def skin_folders(root):
                 if entry.is_dir() and os.path.isfile(os.path.join(entry.path, "background.png"))]
 
 
+def skin_menu_rows(folders):
+    """The heights in pixels of the skin menu's rows for these skin folders: 88 for a skin with a
+    preview, 22 for the others."""
+    return [88 if os.path.isfile(os.path.join(folder, "preview.png")) else 22 for folder in folders]
+
+
 def image_size(path):
     output = subprocess.run(["identify", "-format", "%w %h", path + "[0]"], check=True,
                             stdout=subprocess.PIPE, text=True, timeout=60).stdout

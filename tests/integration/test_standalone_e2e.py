@@ -6,7 +6,7 @@ import time
 import unittest
 
 from juce_state import damage_marks, parameter_values, read_processor_state, selection_path, settings_path
-from skin_files import brain_point, skin_folders
+from skin_files import brain_point, skin_folders, skin_menu_rows
 from standalone_case import PARAMETER_IDS, StandaloneTestCase
 from xsession import Standalone, XSession, differing_pixels
 
@@ -17,6 +17,7 @@ HELP_ICON = (140, 50)
 PATIENT_TAB = (1460, 450)
 PATIENT_PANEL_CROSS = (1497, 100)
 SKIN_BOX = (235, 290)
+SKIN_BOX_BOTTOM = 308
 IDLE_POINTER = (760, 800)
 
 
@@ -108,13 +109,9 @@ class StandaloneEndToEnd(StandaloneTestCase):
         self.assertEqual(read_processor_state(self.home).get("activeSkin"), chosen_name)
 
     def menu_item_point(self, app, index):
-        """The design point of a skin's entry in the skin menu. The menu hangs below the skin box in
-        the editor's own pixels: a 2 pixel border, then rows 88 pixels high for skins with a preview
-        and 22 for the others, in listing order."""
-        rows = [88 if os.path.isfile(os.path.join(folder, "preview.png")) else 22 for folder in self.skins]
-        scale = app.editor_area()[2] / 1536.0
-        box_bottom = 308
-        return (SKIN_BOX[0], box_bottom + (2 + sum(rows[:index]) + rows[index] / 2) / scale)
+        """The design point of a skin's entry in the skin menu, which lists the skins in listing
+        order below the skin box."""
+        return app.menu_item_point(SKIN_BOX[0], SKIN_BOX_BOTTOM, skin_menu_rows(self.skins), index)
 
     def click_and_capture(self, app, point, name):
         """Clicks a control, then moves the pointer, and with it the tool image, out of the way."""

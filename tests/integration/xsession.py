@@ -208,6 +208,13 @@ class Standalone:
         self.session.run("xdotool", "mouseup", str(button))
         time.sleep(settle)
 
+    def menu_item_point(self, box_x, box_bottom, rows, index):
+        """The design point of the index-th item of a popup menu that hangs below a box whose bottom
+        is box_bottom (design units): a 2 pixel border, then rows of the given heights in the
+        editor's own pixels."""
+        scale = self.editor_area()[2] / 1536.0
+        return (box_x, box_bottom + (2 + sum(rows[:index]) + rows[index] / 2) / scale)
+
     def click_until_changed(self, design_x, design_y, least=500, timeout=10):
         """Clicks a control that opens something (a menu, a panel) and waits until the editor's
         picture shows it: a loaded machine opens popup menus late, and a click sent before the menu

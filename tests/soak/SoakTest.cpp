@@ -2,6 +2,7 @@
 // automation, tempo changes, transport starts and state restores, checking every output sample.
 //   VexmoraSoak --seconds=600 [--seed=N]
 #include "HostedVexmora.h"
+#include "support/HeadlessDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,7 @@ TEST (VexmoraSoak, RandomHostActivityKeepsEverySampleFiniteAndTheStateRoundTrips
 
 int main (int argc, char** argv)
 {
+    keepHeadlessUnlessDisplayGiven();
     testing::InitGoogleTest (&argc, argv);
 
     for (int i = 1; i < argc; ++i)

@@ -1,3 +1,4 @@
+#include "engine/InputLimits.h"
 #include "patients/PatientDocument.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,31 @@ TEST (PatientDocumentWriting, NoPictureNoMarksOrNoStateAreHandled)
 
     snapshot.state = {};
     EXPECT_TRUE (vexmora::buildPatientDocument (snapshot).isEmpty());
+}
+
+TEST (PatientDocumentWriting, APictureTooLargeToReadBackIsLeftOut)
+{
+    // Noise does not compress: about 9 MB of PNG, 12 MB once in Base64.
+    juce::Image noise (juce::Image::ARGB, 1500, 1500, false);
+    juce::Random random (7);
+    const juce::Image::BitmapData pixels (noise, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            pixels.setPixelColour (x, y, juce::Colour ((juce::uint32) random.nextInt()));
+
+    auto snapshot = sampleSnapshot();
+    snapshot.damagedBrain = noise;
+    const auto text = vexmora::buildPatientDocument (snapshot);
+
+    EXPECT_LE ((juce::int64) text.getNumBytesAsUTF8(), vexmora::limits::largestPatientFileBytes);
+    const auto document = vexmora::readPatientDocumentText (text);
+    ASSERT_TRUE (document.valid);
+    EXPECT_FALSE (document.hasImage);
+    EXPECT_EQ (document.marks.size(), snapshot.marks.size());
+    EXPECT_EQ (document.storedWidth, snapshot.brainWidth);
+
+    // A picture that fits stays.
+    EXPECT_TRUE (vexmora::readPatientDocumentText (vexmora::buildPatientDocument (sampleSnapshot())).hasImage);
 }
 
 TEST (PatientDocumentReading, WrittenDocumentReadsBackExactly)

@@ -1,5 +1,6 @@
 #include "canvas/DamageModel.h"
 #include "canvas/PluginEditor.h"
+#include "engine/ExactCompare.h"
 #include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
 #include "patients/PatientDocument.h"
@@ -366,7 +367,7 @@ TEST_F (PatientEditorTest, UnusableParameterValuesAreTheDefaultAndNeverReachTheF
         editor->loadPreset ("Extreme");
 
         ASSERT_EQ (editor->marks.size(), 1u) << c.value;
-        EXPECT_EQ (editor->marks[0].radius != 3.0f, c.fitted) << c.value << ": radius " << editor->marks[0].radius;
+        EXPECT_EQ (! vexmora::exactlyEqual (editor->marks[0].radius, 3.0f), c.fitted) << c.value << ": radius " << editor->marks[0].radius;
         for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         {
             const auto value = parameterValue (processor, zone);

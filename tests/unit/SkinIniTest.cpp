@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/InputLimits.h"
 #include "skins/SkinIni.h"
 #include "SkinTestSupport.h"
 
@@ -124,4 +125,37 @@ TEST (SkinIni, FolderReadersHandleMissingOddAndUnicodeFiles)
     }
     iniFile.replaceWithData (noise.getData(), noise.getSize());
     EXPECT_EQ (vexmora::readSkinString (folder, "patient_file_title", "fallback"), "fallback");
+}
+
+TEST (SkinIni, OverlongLinesAreSkippedAndShownTextIsCut)
+{
+    const auto longestLine = vexmora::limits::longestSkinIniLine;
+    const auto longestText = vexmora::limits::longestSkinText;
+    const juce::String key ("zone_1_name = ");
+    const auto lineOf = [&key] (int length, juce::juce_wchar filler) { return key + juce::String::repeatedString (juce::String::charToString (filler), length - key.length()); };
+    const auto textOf = [] (int length) { return juce::String::repeatedString ("n", length); };
+
+    const struct
+    {
+        const char* description;
+        juce::String iniText;
+        juce::String expected;
+    } cases[] = {
+        { "a line at the length limit is read, its value cut", lineOf (longestLine, 'n'), textOf (longestText) },
+        { "a line one character longer is skipped", lineOf (longestLine + 1, 'n'), "fallback" },
+        { "a skipped line lets a later one decide", lineOf (longestLine + 1, 'n') + "\nzone_1_name = Fear", "Fear" },
+        { "a value at the text limit is kept whole", key + textOf (longestText), textOf (longestText) },
+        { "a value one character longer is cut", key + textOf (longestText + 1), textOf (longestText) },
+        { "limits count characters, not bytes", lineOf (longestLine, 0x00e9),
+          juce::String::repeatedString (juce::String::charToString (0x00e9), longestText) },
+        { "a value cut before spaces loses them", key + textOf (longestText - 1) + "   x", textOf (longestText - 1) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (vexmora::readSkinStringFromText (c.iniText, "zone_1_name", "fallback"), c.expected) << c.description;
+
+    const auto overlongColourLine = "blood = " + juce::String::repeatedString ("0", longestLine) + "ff010203";
+    EXPECT_EQ (vexmora::readSkinColourFromText (overlongColourLine, "blood", juce::Colour (fallbackColour)).getARGB(), fallbackColour);
+    EXPECT_EQ (vexmora::readSkinColourFromText (overlongColourLine + "\nblood = ff040506", "blood", juce::Colour (fallbackColour)).getARGB(),
+               0xff040506u);
 }

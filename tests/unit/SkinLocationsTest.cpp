@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/InputLimits.h"
 #include "skins/SkinLocations.h"
 #include "SkinTestSupport.h"
 
@@ -240,4 +241,29 @@ TEST_F (SkinLocationsTest, OpeningTheUserSkinsFolderCreatesAndRevealsIt)
     EXPECT_TRUE (temporary.userSkins().isDirectory());
     EXPECT_EQ (revealed, juce::Array<juce::File> { temporary.userSkins() });
     EXPECT_FALSE (temporary.applicationData().getChildFile ("Vexmora/selection.vxs").exists());
+}
+
+TEST_F (SkinLocationsTest, SelectionNamingMoreThanAFolderNameCanHoldIsIgnored)
+{
+    const auto selectionFile = vexmora::getSelectionFile (temporary.applicationData());
+    const auto longest = juce::String::repeatedString ("s", vexmora::limits::longestSkinName);
+    const auto longestAccented = juce::String::repeatedString (juce::String::charToString (0x00e9), vexmora::limits::longestSkinName);
+
+    const struct
+    {
+        juce::String text;
+        juce::String expected;
+    } cases[] = {
+        { longest + "\r\n", longest },
+        { "  " + longest + "   \r\n", longest },
+        { longestAccented + "\r\n", longestAccented },
+        { longest + "s\r\n", "" },
+        { longest + " s\r\n", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (selectionFile.replaceWithText (c.text));
+        EXPECT_EQ (vexmora::readSelection (temporary.applicationData()), c.expected) << c.text.length() << " characters";
+    }
 }

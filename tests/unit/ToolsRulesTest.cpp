@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/ToolRules.h"
+#include "engine/ExactCompare.h"
 
 #include <limits>
 
@@ -49,7 +50,8 @@ TEST (ToolsRules, HammerGrowsTheNearestLiveHoleOfItsZoneOrPunchesANewOne)
     {
         std::vector<DamageMark> marks { c.existing };
         const auto change = strikeWithHammer (marks, 1, c.press);
-        const auto unchanged = c.markCount == 1 && marks[0].radius == c.existing.radius && marks[0].strength == c.existing.strength;
+        const auto unchanged = c.markCount == 1 && vexmora::exactlyEqual (marks[0].radius, c.existing.radius)
+                               && vexmora::exactlyEqual (marks[0].strength, c.existing.strength);
         EXPECT_EQ (change.touchedMarks, unchanged ? std::vector<size_t>() : std::vector<size_t> { c.markCount - 1 }) << c.name;
         EXPECT_TRUE (change.onlyGrew) << c.name;
 

@@ -1,0 +1,368 @@
+// Files from outside that are not what they claim: FIFOs, sockets, devices, folders, and files past
+// their size limit. Every reader and every listing gives its "unreadable" result for them, at once.
+#include "engine/InputLimits.h"
+#include "patients/PatientDocument.h"
+#include "patients/PresetFolders.h"
+#include "skins/ImageDecoding.h"
+#include "skins/SkinAssets.h"
+#include "skins/SkinIni.h"
+#include "skins/SkinLocations.h"
+#include "support/HostileInputs.h"
+#include "unit/SkinTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+//==============================================================================
+// A reader that blocks (on a FIFO nobody writes) or never ends (on /dev/zero) must fail the test,
+// not hang it, so every read runs on a thread of its own under a deadline.
+
+constexpr auto readDeadline = std::chrono::seconds (5);
+
+/** Opens and closes the write end of any FIFO at the path, which lets a reader blocked in open()
+    go on (to end of file). Harmless for anything else. */
+void releaseFifoReaders (const juce::File& path)
+{
+    const auto descriptor = open (path.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+    if (descriptor >= 0)
+        close (descriptor);
+}
+
+/** The result of work(), or nothing when it did not finish before the deadline. Work that overruns
+    is left running on its detached thread after every FIFO among the given paths has been released
+    (a reader of /dev/zero cannot be stopped; the process still exits). work must own everything it
+    uses. */
+template <typename Result>
+std::optional<Result> withinDeadline (std::function<Result()> work, const juce::Array<juce::File>& fifoPaths)
+{
+    auto task = std::make_shared<std::packaged_task<Result()>> (std::move (work));
+    auto outcome = task->get_future();
+    std::thread ([task] { (*task)(); }).detach();
+
+    if (outcome.wait_for (readDeadline) == std::future_status::ready)
+        return outcome.get();
+
+    // A reader may open a FIFO more than once; keep releasing for a while.
+    for (int attempt = 0; attempt < 100 && outcome.wait_for (std::chrono::milliseconds (10)) != std::future_status::ready; ++attempt)
+        for (const auto& path : fifoPaths)
+            releaseFifoReaders (path);
+
+    return std::nullopt;
+}
+
+using hostile::Entry;
+using hostile::padded;
+using hostile::writeBytes;
+
+std::string pngBytes (const juce::Image& image)
+{
+    juce::MemoryOutputStream stream;
+    juce::PNGImageFormat().writeImageToStream (image, stream);
+    return { static_cast<const char*> (stream.getData()), stream.getDataSize() };
+}
+
+//==============================================================================
+enum class Outcome
+{
+    unreadable, // what the program makes of a missing or unreadable file
+    read,       // the file's content was taken
+    other
+};
+
+/** One reader of outside files: where its file lives below the scratch HOME's application-data
+    folder, its size limit, good content of a given size, and what the reader makes of the file. */
+struct Reader
+{
+    const char* name;
+    const char* relativePath;
+    std::int64_t sizeLimit;
+    std::function<std::string (std::int64_t size)> goodContentOfSize;
+    std::function<Outcome (const juce::File& applicationData)> read;
+};
+
+const Reader readers[] {
+    { "Patient", "Vexmora/presets/Ward.vxp", vexmora::limits::largestPatientFileBytes,
+      [] (std::int64_t size)
+      {
+          return padded ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", ' ',
+                         "<PARAMETERS><DamageMarks brainWidth=\"4\" brainHeight=\"4\"><Mark zone=\"2\"/></DamageMarks></PARAMETERS>\r\n",
+                         size);
+      },
+      [] (const juce::File& applicationData)
+      {
+          const auto document = vexmora::readPatientDocumentFile (applicationData.getChildFile ("Vexmora/presets/Ward.vxp"));
+          if (! document.valid)
+              return Outcome::unreadable;
+          return document.marks.size() == 1 && document.marks[0].zone == 2 ? Outcome::read : Outcome::other;
+      } },
+
+    { "SkinIni", "Vexmora/skins/ward/skin.ini", vexmora::limits::largestSkinIniBytes,
+      [] (std::int64_t size) { return padded ("patient_file_title = Chart\r\nblood = ff010203\r\n", '\n', "", size); },
+      [] (const juce::File& applicationData)
+      {
+          const auto settings = vexmora::readSkinSettingsFromText (vexmora::loadSkinIniText (applicationData.getChildFile ("Vexmora/skins/ward")));
+          const vexmora::SkinSettings defaults;
+          if (settings.patientFileTitle == "Chart" && settings.bloodColour == juce::Colour (0xff010203))
+              return Outcome::read;
+          const auto allDefault = settings.patientFileTitle == defaults.patientFileTitle && settings.bloodColour == defaults.bloodColour
+                               && settings.backgroundColour == defaults.backgroundColour && settings.zoneNames == defaults.zoneNames;
+          return allDefault ? Outcome::unreadable : Outcome::other;
+      } },
+
+    { "SkinImage", "Vexmora/skins/ward/brain.png", vexmora::limits::largestImageFileBytes,
+      // A PNG followed by padding, which decoders stop before.
+      [] (std::int64_t size) { return padded (pngBytes (skintest::solidImage (3, 2, juce::Colours::red)), '\0', "", size); },
+      [] (const juce::File& applicationData)
+      {
+          const auto image = vexmora::loadSkinImage (applicationData.getChildFile ("Vexmora/skins/ward"), "brain.png");
+          if (image.isNull())
+              return Outcome::unreadable;
+          return image.getWidth() == 3 && image.getHeight() == 2 ? Outcome::read : Outcome::other;
+      } },
+
+    { "SkinPreview", "Vexmora/skins/ward/preview.png", vexmora::limits::largestImageFileBytes,
+      [] (std::int64_t size) { return padded (pngBytes (skintest::solidImage (3, 2, juce::Colours::red)), '\0', "", size); },
+      [] (const juce::File& applicationData)
+      {
+          const auto image = vexmora::loadSkinImage (applicationData.getChildFile ("Vexmora/skins/ward"), "preview.png");
+          return image.isNull() ? Outcome::unreadable : (image.getWidth() == 3 ? Outcome::read : Outcome::other);
+      } },
+
+    { "Selection", "Vexmora/selection.vxs", vexmora::limits::largestSelectionFileBytes,
+      [] (std::int64_t size) { return padded ("night_ward\r\n", ' ', "", size); },
+      [] (const juce::File& applicationData)
+      {
+          const auto name = vexmora::readSelection (applicationData);
+          return name.isEmpty() ? Outcome::unreadable : (name == "night_ward" ? Outcome::read : Outcome::other);
+      } },
+};
+
+/** What takes the file's place: a special entry, or good content of the size limit plus some bytes. */
+struct FileCase
+{
+    const char* name;
+    std::optional<Entry> special;
+    std::int64_t bytesOverLimit;
+};
+
+const FileCase fileCases[] {
+    { "Fifo", Entry::fifo, 0 },
+    { "Socket", Entry::socket, 0 },
+    { "DeviceNode", Entry::deviceNode, 0 },
+    { "LinkToDevZero", Entry::linkToDevice, 0 },
+    { "Directory", Entry::directory, 0 },
+    { "OneByteOverLimit", {}, 1 },
+    { "AtLimit", {}, 0 },
+};
+
+const char* nameOf (Outcome outcome)
+{
+    return outcome == Outcome::unreadable ? "unreadable" : outcome == Outcome::read ? "read" : "other";
+}
+
+class HostileFileReading : public ::testing::TestWithParam<std::tuple<const Reader*, const FileCase*>>
+{
+protected:
+    skintest::ScopedTemporaryHome home;
+};
+
+TEST_P (HostileFileReading, GivesTheUnreadableResultAtOnce)
+{
+    const auto& reader = *std::get<0> (GetParam());
+    const auto& fileCase = *std::get<1> (GetParam());
+    const auto applicationData = home.applicationData();
+    const auto path = applicationData.getChildFile (reader.relativePath);
+
+    if (fileCase.special.has_value())
+    {
+        juce::String skipReason;
+        if (! hostile::makeSpecialEntry (*fileCase.special, path, skipReason))
+        {
+            ASSERT_TRUE (skipReason.isNotEmpty()) << "could not make " << fileCase.name << " at " << path.getFullPathName();
+            GTEST_SKIP() << skipReason;
+        }
+    }
+    else
+    {
+        const auto size = reader.sizeLimit + fileCase.bytesOverLimit;
+        const auto content = reader.goodContentOfSize (size);
+        ASSERT_EQ ((std::int64_t) content.size(), size);
+        ASSERT_TRUE (writeBytes (path, content));
+    }
+
+    const auto read = reader.read;
+    const auto outcome = withinDeadline<Outcome> ([read, applicationData] { return read (applicationData); }, { path });
+
+    ASSERT_TRUE (outcome.has_value()) << "the reader was still busy after the deadline";
+    const auto expected = ! fileCase.special.has_value() && fileCase.bytesOverLimit == 0 ? Outcome::read : Outcome::unreadable;
+    EXPECT_EQ (*outcome, expected) << "got " << nameOf (*outcome) << ", expected " << nameOf (expected);
+}
+
+std::vector<const Reader*> everyReader()
+{
+    std::vector<const Reader*> all;
+    for (const auto& reader : readers)
+        all.push_back (&reader);
+    return all;
+}
+
+std::vector<const FileCase*> everyFileCase()
+{
+    std::vector<const FileCase*> all;
+    for (const auto& fileCase : fileCases)
+        all.push_back (&fileCase);
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryReader, HostileFileReading,
+                          ::testing::Combine (::testing::ValuesIn (everyReader()), ::testing::ValuesIn (everyFileCase())),
+                          [] (const auto& row)
+                          {
+                              return std::string (std::get<0> (row.param)->name) + std::get<1> (row.param)->name;
+                          });
+
+//==============================================================================
+/** One special entry of each kind in a folder, named by its kind plus the suffix; returns the
+    paths made (the device node only where mknod is permitted). */
+juce::Array<juce::File> makeEverySpecialEntry (const juce::File& folder, const juce::String& suffix)
+{
+    juce::Array<juce::File> made;
+    for (const auto entry : hostile::allEntries)
+    {
+        const auto path = folder.getChildFile (juce::String (hostile::nameOf (entry)) + suffix);
+        juce::String skipReason;
+        if (hostile::makeSpecialEntry (entry, path, skipReason))
+            made.add (path);
+    }
+    return made;
+}
+
+juce::String describe (const std::vector<vexmora::PresetListEntry>& entries)
+{
+    juce::StringArray parts;
+    for (const auto& entry : entries)
+        parts.add (entry.isFolder() ? entry.title + "{" + describe (entry.children) + "}" : entry.relativeName);
+    return parts.joinIntoString (",");
+}
+} // namespace
+
+TEST (HostileFileListing, PatientMenuListsOnlyRegularFilesAndFolders)
+{
+    skintest::ScopedTemporaryHome home;
+    const auto presets = home.applicationData().getChildFile ("Vexmora/presets");
+    ASSERT_TRUE (writeBytes (presets.getChildFile ("Good.vxp"), "x"));
+    ASSERT_TRUE (writeBytes (presets.getChildFile ("Clinic/Inner.vxp"), "x"));
+    auto special = makeEverySpecialEntry (presets, ".vxp");
+    special.addArray (makeEverySpecialEntry (presets.getChildFile ("Clinic"), ".vxp"));
+    // A socket or device named like a folder must not become a submenu.
+    special.addArray (makeEverySpecialEntry (presets, ""));
+    ASSERT_GE (special.size(), 12);
+
+    const auto listing = withinDeadline<juce::String> ([presets] { return describe (vexmora::listPresets (presets, {})); }, special);
+
+    ASSERT_TRUE (listing.has_value()) << "listing the presets folder was still busy after the deadline";
+    EXPECT_EQ (*listing, "Good,Clinic{Clinic/Inner}");
+}
+
+TEST (HostileFileListing, SkinDiscoveryTakesOnlyFoldersWithARegularBackground)
+{
+    skintest::ScopedTemporaryHome home;
+    const auto skins = home.userSkins();
+    const auto good = skintest::makeSkin (skins.getChildFile ("good"));
+    juce::Array<juce::File> special;
+    for (const auto entry : hostile::allEntries)
+    {
+        const auto background = skins.getChildFile (hostile::nameOf (entry)).getChildFile ("background.png");
+        juce::String skipReason;
+        if (hostile::makeSpecialEntry (entry, background, skipReason))
+            special.add (background);
+    }
+    special.addArray (makeEverySpecialEntry (skins, "-entry"));
+    ASSERT_GE (special.size(), 8);
+
+    const vexmora::SkinPlaces places { home.root.getChildFile ("nowhere/module/Vexmora.so"), home.applicationData(), home.root };
+    const auto listing = withinDeadline<juce::Array<juce::File>> ([places] { return vexmora::listSkinFolders (places); }, special);
+
+    ASSERT_TRUE (listing.has_value()) << "skin discovery was still busy after the deadline";
+    juce::StringArray listed;
+    for (const auto& folder : *listing)
+        listed.add (folder.getFileName());
+    EXPECT_EQ (listed.joinIntoString (","), "good");
+
+    for (const auto& background : special)
+        EXPECT_FALSE (vexmora::isSkinFolder (background.getParentDirectory())) << background.getFullPathName();
+}
+
+TEST (HostileFileListing, PatientWhoseUserFileIsSpecialComesFromTheSkinFolder)
+{
+    skintest::ScopedTemporaryHome home;
+    const auto userPresets = home.applicationData().getChildFile ("Vexmora/presets");
+    const auto skinPresets = home.root.getChildFile ("files/presets");
+    ASSERT_TRUE (writeBytes (skinPresets.getChildFile ("Good.vxp"), "x"));
+    ASSERT_TRUE (writeBytes (userPresets.getChildFile ("Good.vxp"), "x"));
+    const auto special = makeEverySpecialEntry (userPresets, ".vxp");
+    ASSERT_GE (special.size(), 4);
+
+    for (const auto& path : special)
+    {
+        const auto name = path.getFileNameWithoutExtension();
+        ASSERT_TRUE (writeBytes (skinPresets.getChildFile (name + ".vxp"), "x"));
+        const auto chosen = withinDeadline<juce::File> ([=] { return vexmora::patientFileFor (name, userPresets, skinPresets); }, special);
+        ASSERT_TRUE (chosen.has_value());
+        EXPECT_EQ (chosen->getFullPathName(), skinPresets.getChildFile (name + ".vxp").getFullPathName());
+    }
+
+    EXPECT_EQ (vexmora::patientFileFor ("Good", userPresets, skinPresets), userPresets.getChildFile ("Good.vxp"));
+    EXPECT_EQ (vexmora::patientFileFor ("Good", userPresets, {}), userPresets.getChildFile ("Good.vxp"));
+    EXPECT_EQ (vexmora::patientFileFor ("Fifo", userPresets, {}), juce::File());
+}
+
+//==============================================================================
+TEST (HostileImages, DecodedAreaIsCappedAsWellAsEachSide)
+{
+    const auto side = vexmora::limits::largestImageSide;
+    const auto area = vexmora::limits::largestImageArea;
+    const struct
+    {
+        std::int64_t width, height;
+        bool accepted;
+    } cases[] = {
+        { 1, 1, true },
+        { 3840, 2160, true }, // a 4K background
+        { 4096, area / 4096, true },
+        { 4096, area / 4096 + 1, false },
+        { area, 1, false }, // a side above its own limit
+        { side, area / side, true },
+        { side, area / side + 1, false },
+        { 1, side, true },
+        { 1, side + 1, false },
+        { side, side, false },
+        { 0, 5, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (vexmora::isSaneImageSize ((size_t) c.width, (size_t) c.height), c.accepted) << c.width << " x " << c.height;
+}
+
+TEST (HostileImages, PngAboveTheAreaCapIsRefusedAndAtTheCapDecodes)
+{
+    // As wide as the side limit allows, so the area cap alone decides.
+    const auto width = vexmora::limits::largestImageSide;
+    const auto heightAtCap = (int) (vexmora::limits::largestImageArea / width);
+
+    for (const auto height : { heightAtCap, heightAtCap + 1 })
+    {
+        const auto png = hostile::blackPng (width, height);
+        ASSERT_FALSE (png.empty());
+        const auto decoded = vexmora::decodeImage (png.data(), png.size());
+        EXPECT_EQ (decoded.isValid(), height == heightAtCap) << width << " x " << height;
+    }
+}
