@@ -317,8 +317,8 @@ void buildZoneField (std::vector<float>& field, int width, int height, const std
         seedsOfShape.emplace_back();
 
         auto next = first;
-        for (; next < holes.size() && holes[next].square.reach == hole.square.reach && holes[next].x == hole.x
-               && holes[next].y == hole.y; ++next)
+        for (; next < holes.size() && exactlyEqual (holes[next].square.reach, hole.square.reach)
+               && exactlyEqual (holes[next].x, hole.x) && exactlyEqual (holes[next].y, hole.y); ++next)
             seedsOfShape.back().add (holes[next].seed);
 
         seedsOfShape.back().prepare();
@@ -418,8 +418,9 @@ ZoneCoverage::ZoneCoverage (const std::vector<juce::Point<int>>& zonePixels, con
     for (auto& stack : stacks)
     {
         const auto& shape = stack.shape;
-        if (merged.empty() || merged.back().shape.x != shape.x || merged.back().shape.y != shape.y
-            || merged.back().shape.radius != shape.radius || merged.back().shape.strength != shape.strength)
+        const auto& last = merged.empty() ? shape : merged.back().shape;
+        if (merged.empty() || ! exactlyEqual (last.x, shape.x) || ! exactlyEqual (last.y, shape.y)
+            || ! exactlyEqual (last.radius, shape.radius) || ! exactlyEqual (last.strength, shape.strength))
             merged.push_back (std::move (stack));
 
         merged.back().seeds.add (shape.seed);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ExactCompare.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -96,7 +98,7 @@ public:
             else
                 left = (left + count - 1) % count;
 
-            if (needed != before)
+            if (! exactlyEqual (needed, before))
                 widest = phaseReach (needed, reach);
         }
     }

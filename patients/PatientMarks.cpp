@@ -1,5 +1,7 @@
 #include "patients/PatientMarks.h"
 
+#include "engine/ExactCompare.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -148,7 +150,7 @@ private:
             }
         }
 
-        if (distance < best.distance || (distance == best.distance && index < best.index))
+        if (distance < best.distance || (exactlyEqual (distance, best.distance) && index < best.index))
             best = { distance, index };
     }
 

@@ -384,7 +384,7 @@ TEST (DamageFastPaths, StrayMarksMoveToTheSamePixelAsAWalkOverTheZoneWouldFind)
                               << moved[i].y << " instead of " << expected.x << ", " << expected.y;
                 break;
             }
-            movedCount += moved[i].x != mark.x || moved[i].y != mark.y ? 1u : 0u;
+            movedCount += same (moved[i].x, mark.x) && same (moved[i].y, mark.y) ? 0u : 1u;
         }
         EXPECT_GT (movedCount, 1000u);
     }
