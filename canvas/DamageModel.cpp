@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace vexmora
 {
@@ -56,6 +57,110 @@ bool markSquare (const DamageMark& mark, int width, int height, MarkSquare& squa
     return square.reach > 0.0f
         && boundingSpan (mark.x, square.reach, width, square.firstColumn, square.lastColumn)
         && boundingSpan (mark.y, square.reach, height, square.firstRow, square.lastRow);
+}
+
+float firstWave (float angle, float seedValue)
+{
+    return 0.82f + 0.045f * std::sin (3.0f * angle + seedValue);
+}
+
+float withSecondWave (float firstWaveValue, float angle, float seedValue)
+{
+    return firstWaveValue + 0.025f * std::sin (7.0f * angle - 0.37f * seedValue);
+}
+
+// The outline factor with both waves at their crest, rounded as the outline itself rounds: no
+// outline lies beyond its hole's reach times this.
+constexpr float crestOutlineFactor = (0.82f + 0.045f * 1.0f) + 0.025f * 1.0f;
+
+/** Lowers field values to the pixels' distances beyond the outlines of holes that share a centre
+    and a bounding square (a press held still stacks many there), computing each pixel's distance
+    and angle once for all of them. Holes that cannot lower a value are passed over, which leaves
+    every value as taking the minimum over all of them gives. So are holes that cannot come below a
+    pixel's ceiling, when one is given: a value no other hole lets the pixel's final value exceed. */
+void carveHoles (std::vector<float>& field, int width, juce::Point<float> centre, const MarkSquare& square,
+                 const SeedPhases& seeds, const std::vector<double>* ceilings = nullptr)
+{
+    const auto crestOutline = square.reach * crestOutlineFactor;
+    const auto crestOutlineWide = (double) crestOutline;
+
+    for (int py = square.firstRow; py <= square.lastRow; ++py)
+    {
+        auto* row = field.data() + (size_t) py * (size_t) width;
+        const auto dy = (float) py - centre.y;
+        const auto dySquared = (double) dy * (double) dy;
+
+        for (int px = square.firstColumn; px <= square.lastColumn; ++px)
+        {
+            auto& value = row[px];
+            const auto dx = (float) px - centre.x;
+
+            // Beyond value + crest outline from the centre no hole can lower the value; the squared
+            // distance decides that without a square root, with a margin far above its rounding.
+            const auto distanceSquared = (double) dx * (double) dx + dySquared;
+            const auto distanceThatCannotLower = (double) value + crestOutlineWide;
+            if (distanceThatCannotLower <= 0.0
+                || distanceSquared > distanceThatCannotLower * distanceThatCannotLower * 1.00001)
+                continue;
+
+            if (ceilings != nullptr)
+            {
+                const auto distanceAboveCeiling = (*ceilings)[(size_t) py * (size_t) width + (size_t) px] + crestOutlineWide;
+                if (distanceAboveCeiling < 0.0 || distanceSquared > distanceAboveCeiling * distanceAboveCeiling * 1.00001)
+                    continue;
+            }
+
+            const auto distance = std::hypot (dx, dy);
+            if (distance - crestOutline >= value)
+                continue;
+
+            const auto angle = std::atan2 (dy, dx);
+
+            // A hole lowers the value only where its outline lies beyond distance - value.
+            seeds.walk (angle, square.reach, (double) distance - (double) value, [&] (int32_t seed)
+            {
+                const auto seedValue = (float) seed;
+                const auto first = firstWave (angle, seedValue);
+
+                // The second wave adds at most 0.025 to the factor.
+                if (distance - square.reach * (first + 0.025f) < value)
+                    value = std::min (value, distance - square.reach * withSecondWave (first, angle, seedValue));
+
+                return (double) distance - (double) value;
+            });
+        }
+    }
+}
+
+/** For pixels near the holes' centres, a value their field value cannot exceed: a hole's value at a
+    pixel of its square is at most the distance less three quarters of its reach, with margins far
+    above rounding. Only pixels near a centre are looked at, where such a bound is tight. */
+std::vector<double> fieldCeilings (int width, int height, const std::vector<std::pair<juce::Point<float>, MarkSquare>>& holes)
+{
+    constexpr int nearCentre = 10;
+    std::vector<double> ceilings ((size_t) width * (size_t) height, std::numeric_limits<double>::infinity());
+
+    for (const auto& [centre, square] : holes)
+    {
+        const auto leastShare = 0.7489 * (double) square.reach;
+        const auto middleColumn = (int) std::clamp (centre.x, (float) square.firstColumn, (float) square.lastColumn);
+        const auto middleRow = (int) std::clamp (centre.y, (float) square.firstRow, (float) square.lastRow);
+
+        for (int py = std::max (square.firstRow, middleRow - nearCentre); py <= std::min (square.lastRow, middleRow + nearCentre); ++py)
+        {
+            auto* row = ceilings.data() + (size_t) py * (size_t) width;
+            const auto dy = (double) ((float) py - centre.y);
+
+            for (int px = std::max (square.firstColumn, middleColumn - nearCentre);
+                 px <= std::min (square.lastColumn, middleColumn + nearCentre); ++px)
+            {
+                const auto dx = (double) ((float) px - centre.x);
+                row[px] = std::min (row[px], std::sqrt (dx * dx + dy * dy) * (1.0 + 2.0e-6) - leastShare);
+            }
+        }
+    }
+
+    return ceilings;
 }
 
 bool fieldFits (const std::vector<float>& field, int width, int height)
@@ -146,35 +251,17 @@ bool isOpaquePixel (const juce::Image& image, juce::Point<float> point)
 float holeOutline (float effectiveRadius, float angle, int32_t seed)
 {
     const auto seedValue = (float) seed;
-    return effectiveRadius
-         * (0.82f + 0.045f * std::sin (3.0f * angle + seedValue) + 0.025f * std::sin (7.0f * angle - 0.37f * seedValue));
+    return effectiveRadius * withSecondWave (firstWave (angle, seedValue), angle, seedValue);
 }
 
 void carveMarkIntoField (std::vector<float>& field, int width, int height, const DamageMark& mark)
 {
     MarkSquare square;
-    if (! fieldFits (field, width, height) || ! markSquare (mark, width, height, square))
-        return;
-
-    const auto widestOutline = outlineBound * square.reach;
-
-    for (int py = square.firstRow; py <= square.lastRow; ++py)
+    if (fieldFits (field, width, height) && markSquare (mark, width, height, square))
     {
-        auto* row = field.data() + (size_t) py * (size_t) width;
-        const auto dy = (float) py - mark.y;
-
-        for (int px = square.firstColumn; px <= square.lastColumn; ++px)
-        {
-            const auto dx = (float) px - mark.x;
-            const auto distance = std::hypot (dx, dy);
-            auto& value = row[px];
-
-            // The outline cannot reach past the bound, so such a pixel cannot get a smaller value.
-            if (distance - widestOutline >= value)
-                continue;
-
-            value = std::min (value, distance - holeOutline (square.reach, std::atan2 (dy, dx), mark.seed));
-        }
+        SeedPhases seed;
+        seed.add (mark.seed);
+        carveHoles (field, width, { mark.x, mark.y }, square, seed);
     }
 }
 
@@ -195,9 +282,62 @@ void buildZoneField (std::vector<float>& field, int width, int height, const std
 {
     field.assign ((size_t) juce::jmax (0, width) * (size_t) juce::jmax (0, height), unreachedFieldValue);
 
+    if (! fieldFits (field, width, height))
+        return;
+
+    struct Hole
+    {
+        MarkSquare square;
+        float x, y;
+        int32_t seed;
+    };
+
+    std::vector<Hole> holes;
     for (const auto& mark : marks)
-        if (mark.zone == zone)
-            carveMarkIntoField (field, width, height, mark);
+    {
+        Hole hole { {}, mark.x, mark.y, mark.seed };
+        if (mark.zone == zone && markSquare (mark, width, height, hole.square))
+            holes.push_back (hole);
+    }
+
+    // A value is the least over the holes, whatever their order. Larger holes first leave values that
+    // let more of the smaller ones be passed over; holes alike but for their seed come together.
+    std::sort (holes.begin(), holes.end(), [] (const Hole& a, const Hole& b)
+    {
+        return std::tie (b.square.reach, a.x, a.y) < std::tie (a.square.reach, b.x, b.y);
+    });
+
+    std::vector<std::pair<juce::Point<float>, MarkSquare>> shapes;
+    std::vector<SeedPhases> seedsOfShape;
+
+    for (size_t first = 0; first < holes.size();)
+    {
+        const auto& hole = holes[first];
+        shapes.push_back ({ { hole.x, hole.y }, hole.square });
+        seedsOfShape.emplace_back();
+
+        auto next = first;
+        for (; next < holes.size() && exactlyEqual (holes[next].square.reach, hole.square.reach)
+               && exactlyEqual (holes[next].x, hole.x) && exactlyEqual (holes[next].y, hole.y); ++next)
+            seedsOfShape.back().add (holes[next].seed);
+
+        seedsOfShape.back().prepare();
+        first = next;
+    }
+
+    // Where many holes overlap, most cannot be the nearest outline; ceilings let them be passed over.
+    // They cost a pass of their own, which pays only when the squares cover the image many times.
+    double squarePixels = 0.0;
+    for (const auto& shape : shapes)
+        squarePixels += (double) (shape.second.lastColumn - shape.second.firstColumn + 1)
+                      * (double) (shape.second.lastRow - shape.second.firstRow + 1);
+
+    std::vector<double> ceilings;
+    if (squarePixels > 8.0 * (double) width * (double) height)
+        ceilings = fieldCeilings (width, height, shapes);
+
+    for (size_t i = 0; i < shapes.size(); ++i)
+        carveHoles (field, width, shapes[i].first, shapes[i].second, seedsOfShape[i], ceilings.empty() ? nullptr : &ceilings);
 }
 
 float destroyedFraction (const std::vector<juce::Point<int>>& zonePixels, const std::vector<float>& field, int width)
@@ -217,14 +357,15 @@ float destroyedFraction (const std::vector<juce::Point<int>>& zonePixels, const 
     return (float) destroyed / (float) zonePixels.size();
 }
 
-float coveredFraction (const std::vector<juce::Point<int>>& zonePixels, const std::vector<DamageMark>& marks, int width, int height)
+ZoneCoverage::ZoneCoverage (const std::vector<juce::Point<int>>& zonePixels, const std::vector<DamageMark>& marks,
+                            int imageWidth, int imageHeight)
+    : width (imageWidth), height (imageHeight), listedPixels (zonePixels.size())
 {
     if (zonePixels.empty() || width <= 0 || height <= 0)
-        return 0.0f;
+        return;
 
     // Only the zone's pixels need deciding, so the work stays inside the zone's bounding box.
     const auto inImage = [&] (juce::Point<int> p) { return juce::isPositiveAndBelow (p.x, width) && juce::isPositiveAndBelow (p.y, height); };
-    int left = width, top = height, right = -1, bottom = -1;
 
     for (const auto& pixel : zonePixels)
     {
@@ -238,29 +379,89 @@ float coveredFraction (const std::vector<juce::Point<int>>& zonePixels, const st
     }
 
     if (right < 0)
-        return 0.0f;
+        return;
 
-    const auto boxWidth = (size_t) (right - left + 1);
-    const auto boxIndex = [&] (int x, int y) { return (size_t) (x - left) + (size_t) (y - top) * boxWidth; };
-
-    enum : uint8_t { open, covered, outsideZone };
-    std::vector<uint8_t> pixelState (boxWidth * (size_t) (bottom - top + 1), outsideZone);
-    size_t stillOpen = 0;
+    boxWidth = (size_t) (right - left + 1);
+    const auto cells = boxWidth * (size_t) (bottom - top + 1);
+    state.assign (cells, outsideZone);
+    coveredFrom.assign (cells, std::numeric_limits<float>::infinity());
+    openUpTo.assign (cells, 0.0f);
 
     for (const auto& pixel : zonePixels)
     {
-        if (inImage (pixel) && pixelState[boxIndex (pixel.x, pixel.y)] == outsideZone)
+        if (inImage (pixel))
         {
-            pixelState[boxIndex (pixel.x, pixel.y)] = open;
-            ++stillOpen;
+            const auto cell = boxIndex (pixel.x, pixel.y);
+            listedCells.push_back (cell);
+
+            if (state[cell] == outsideZone)
+            {
+                state[cell] = open;
+                zoneCells.push_back (cell);
+            }
         }
+    }
+
+    // A mark with a NaN in its shape covers nothing at any factor (and could not be sorted).
+    for (const auto& mark : marks)
+        if (mark.strength > 0.0f && ! std::isnan (mark.x) && ! std::isnan (mark.y) && ! std::isnan (mark.radius))
+            stacks.push_back ({ mark, {} });
+
+    // Marks alike but for their seed scale alike, so they are looked at together.
+    std::sort (stacks.begin(), stacks.end(), [] (const Stack& a, const Stack& b)
+    {
+        return std::tie (a.shape.x, a.shape.y, a.shape.radius, a.shape.strength)
+             < std::tie (b.shape.x, b.shape.y, b.shape.radius, b.shape.strength);
+    });
+
+    std::vector<Stack> merged;
+    for (auto& stack : stacks)
+    {
+        const auto& shape = stack.shape;
+        const auto& last = merged.empty() ? shape : merged.back().shape;
+        if (merged.empty() || ! exactlyEqual (last.x, shape.x) || ! exactlyEqual (last.y, shape.y)
+            || ! exactlyEqual (last.radius, shape.radius) || ! exactlyEqual (last.strength, shape.strength))
+            merged.push_back (std::move (stack));
+
+        merged.back().seeds.add (shape.seed);
+    }
+
+    for (auto& stack : merged)
+        stack.seeds.prepare();
+
+    stacks = std::move (merged);
+}
+
+int ZoneCoverage::clampedColumn (double column, int lowest, int highest)
+{
+    if (! (column > (double) lowest))
+        return lowest;
+
+    return column < (double) highest ? (int) column : highest;
+}
+
+float ZoneCoverage::fractionAt (float factor)
+{
+    if (listedPixels == 0 || listedCells.empty())
+        return 0.0f;
+
+    // Coverage only grows with the factor: pixels covered at a smaller factor, or left open at a
+    // larger one, are decided already.
+    size_t stillOpen = 0;
+    for (const auto cell : zoneCells)
+    {
+        state[cell] = factor >= coveredFrom[cell] ? covered : (factor <= openUpTo[cell] ? settledOpen : open);
+        stillOpen += state[cell] == open ? 1u : 0u;
     }
 
     // First every mark's core, which needs no trigonometry, then the rims of what is still open.
     for (const auto coresOnly : { true, false })
     {
-        for (const auto& mark : marks)
+        for (const auto& stack : stacks)
         {
+            auto mark = stack.shape;
+            mark.radius = factor * stack.shape.radius;
+
             MarkSquare square;
             if (stillOpen == 0 || ! markSquare (mark, width, height, square))
                 continue;
@@ -273,16 +474,24 @@ float coveredFraction (const std::vector<juce::Point<int>>& zonePixels, const st
             const auto widestOutline = outlineBound * square.reach;
             const auto surelyInsideSquared = juce::square ((double) (outlineCore * square.reach));
             const auto beyondOutlineSquared = juce::square ((double) widestOutline) * 1.0001;
+            const auto reachedSquared = coresOnly ? surelyInsideSquared : beyondOutlineSquared;
 
             for (int py = firstRow; py <= lastRow; ++py)
             {
                 const auto dy = (float) py - mark.y;
                 const auto dySquared = juce::square ((double) dy);
+                if (dySquared > reachedSquared)
+                    continue;
 
-                for (int px = firstColumn; px <= lastColumn; ++px)
+                // Columns further out than the reached disc, less a pixel for rounding, are skipped.
+                const auto halfChord = std::sqrt (reachedSquared - dySquared) + 1.0;
+                const auto fromColumn = clampedColumn ((double) mark.x - halfChord, firstColumn, lastColumn);
+                const auto toColumn = clampedColumn ((double) mark.x + halfChord + 1.0, firstColumn, lastColumn);
+
+                for (int px = fromColumn; px <= toColumn; ++px)
                 {
-                    auto& state = pixelState[boxIndex (px, py)];
-                    if (state != open)
+                    auto& cellState = state[boxIndex (px, py)];
+                    if (cellState != open)
                         continue;
 
                     const auto dx = (float) px - mark.x;
@@ -292,28 +501,54 @@ float coveredFraction (const std::vector<juce::Point<int>>& zonePixels, const st
                     if (coresOnly ? ! inCore : distanceSquared > beyondOutlineSquared)
                         continue;
 
-                    if (! inCore)
-                    {
-                        const auto distance = std::hypot (dx, dy);
-                        if (! (distance <= widestOutline
-                               && holeOutline (square.reach, std::atan2 (dy, dx), mark.seed) - distance >= 0.0f))
-                            continue;
-                    }
+                    if (! inCore && ! rimCovers (square.reach, widestOutline, dx, dy, stack.seeds))
+                        continue;
 
-                    state = covered;
+                    cellState = covered;
                     --stillOpen;
                 }
             }
         }
     }
 
+    for (const auto cell : zoneCells)
+    {
+        if (state[cell] == covered)
+            coveredFrom[cell] = std::min (coveredFrom[cell], factor);
+        else
+            openUpTo[cell] = std::max (openUpTo[cell], factor);
+    }
+
     size_t coveredCount = 0;
+    for (const auto cell : listedCells)
+        coveredCount += state[cell] == covered ? 1u : 0u;
 
-    for (const auto& pixel : zonePixels)
-        if (inImage (pixel) && pixelState[boxIndex (pixel.x, pixel.y)] == covered)
-            ++coveredCount;
+    return (float) coveredCount / (float) listedPixels;
+}
 
-    return (float) coveredCount / (float) zonePixels.size();
+bool ZoneCoverage::rimCovers (float reach, float widestOutline, float dx, float dy, const SeedPhases& seeds)
+{
+    const auto distance = std::hypot (dx, dy);
+    if (! (distance <= widestOutline))
+        return false;
+
+    const auto angle = std::atan2 (dy, dx);
+    const auto justShort = (double) distance * (1.0 - 1.0e-9);
+    auto covers = false;
+
+    seeds.walk (angle, reach, justShort, [&] (int32_t seed)
+    {
+        const auto seedValue = (float) seed;
+        const auto first = firstWave (angle, seedValue);
+
+        // The second wave adds at most 0.025 to the factor.
+        covers = reach * (first + 0.025f) - distance >= 0.0f
+              && reach * withSecondWave (first, angle, seedValue) - distance >= 0.0f;
+
+        return covers ? std::numeric_limits<double>::infinity() : justShort;
+    });
+
+    return covers;
 }
 
 float fitRadiusFactor (const std::function<float (float)>& damageForFactor, float target)
@@ -388,6 +623,9 @@ std::vector<DamageMark> marksFromTree (const juce::ValueTree& damageMarks)
 
     for (const auto& child : damageMarks)
     {
+        if (marks.size() == markCap)
+            break;
+
         if (! child.getType().toString().equalsIgnoreCase (markType.toString()))
             continue;
 
@@ -402,21 +640,5 @@ std::vector<DamageMark> marksFromTree (const juce::ValueTree& damageMarks)
     }
 
     return marks;
-}
-
-juce::String marksFingerprint (const juce::ValueTree& damageMarks)
-{
-    // A stream, because appending to one long String rescans it each time.
-    juce::MemoryOutputStream fingerprint;
-
-    for (const auto& child : damageMarks)
-        fingerprint << child.getProperty (zoneProperty, 0).toString() << ":"
-                    << child.getProperty (xProperty, 0.0).toString() << ":"
-                    << child.getProperty (yProperty, 0.0).toString() << ":"
-                    << child.getProperty (radiusProperty, 0.0).toString() << ":"
-                    << child.getProperty (strengthProperty, 1.0).toString() << ":"
-                    << child.getProperty (seedProperty, 0).toString() << ";";
-
-    return fingerprint.toString();
 }
 } // namespace vexmora

@@ -4,9 +4,11 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "canvas/DamageMark.h"
+#include "canvas/SeedPhases.h"
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <vector>
 
 /** The damage marks model as plain functions: zones, hole shapes, per-zone fields, the damage
@@ -50,8 +52,40 @@ void buildZoneField (std::vector<float>& field, int width, int height, const std
 /** Share of the zone's pixels whose field value is at most 0; 0 for a zone without pixels. */
 float destroyedFraction (const std::vector<juce::Point<int>>& zonePixels, const std::vector<float>& field, int width);
 
-/** Share of the zone's pixels covered by at least one of the marks (all taken as the zone's). */
-float coveredFraction (const std::vector<juce::Point<int>>& zonePixels, const std::vector<DamageMark>& marks, int width, int height);
+/** The share of a zone's pixels covered by at least one of the marks (all taken as the zone's), with
+    every radius scaled by a factor: a pixel is covered within 0.9 of a mark's reach and inside its
+    outline. Meant for the fitting search, which asks for many factors: coverage only grows with the
+    factor, so a pixel decided at one factor is not looked at again where the answer must be the same. */
+class ZoneCoverage
+{
+public:
+    ZoneCoverage (const std::vector<juce::Point<int>>& zonePixels, const std::vector<DamageMark>& marks, int width, int height);
+
+    float fractionAt (float factor);
+
+private:
+    /** Marks alike but for their seed. */
+    struct Stack
+    {
+        DamageMark shape;
+        SeedPhases seeds;
+    };
+
+    enum : uint8_t { open, covered, settledOpen, outsideZone };
+
+    size_t boxIndex (int x, int y) const { return (size_t) (x - left) + (size_t) (y - top) * boxWidth; }
+    static int clampedColumn (double column, int lowest, int highest);
+    static bool rimCovers (float reach, float widestOutline, float dx, float dy, const SeedPhases& seeds);
+
+    int width = 0, height = 0;
+    size_t listedPixels = 0;
+    int left = std::numeric_limits<int>::max(), top = std::numeric_limits<int>::max(), right = -1, bottom = -1;
+    size_t boxWidth = 0;
+    std::vector<uint8_t> state;
+    std::vector<float> coveredFrom, openUpTo;
+    std::vector<size_t> zoneCells, listedCells;
+    std::vector<Stack> stacks;
+};
 
 /** The radius factor that brings a zone's damage near the target, given the damage a factor yields. */
 float fitRadiusFactor (const std::function<float (float)>& damageForFactor, float target);
@@ -59,9 +93,6 @@ float fitRadiusFactor (const std::function<float (float)>& damageForFactor, floa
 /** The marks as a DamageMarks tree of Mark children, in order. */
 juce::ValueTree marksToTree (const std::vector<DamageMark>& marks);
 
-/** The Mark children of a DamageMarks tree (other children skipped); missing values take defaults. */
+/** The first markCap Mark children of a DamageMarks tree (other children skipped); missing values take defaults. */
 std::vector<DamageMark> marksFromTree (const juce::ValueTree& damageMarks);
-
-/** A text that changes whenever any child's mark values change; empty for an invalid tree. */
-juce::String marksFingerprint (const juce::ValueTree& damageMarks);
 } // namespace vexmora

@@ -51,6 +51,7 @@ void VexmoraAudioProcessorEditor::syncMarksToState()
         state.removeChild (existing, nullptr);
 
     state.appendChild (vexmora::marksToTree (marks), nullptr);
+    marksWatch.takeChange();
     marksFingerprint = computeMarksFingerprint();
 }
 
@@ -62,9 +63,9 @@ void VexmoraAudioProcessorEditor::loadMarksFromState()
     marks = vexmora::marksFromTree (processorRef.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName));
 }
 
-juce::String VexmoraAudioProcessorEditor::computeMarksFingerprint() const
+vexmora::MarksFingerprint VexmoraAudioProcessorEditor::computeMarksFingerprint() const
 {
-    return vexmora::marksFingerprint (processorRef.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName));
+    return vexmora::MarksFingerprint (processorRef.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName));
 }
 
 void VexmoraAudioProcessorEditor::fitMarksToParameters()
@@ -91,20 +92,12 @@ void VexmoraAudioProcessorEditor::fitMarksToParameters()
         if (zoneMarks.empty() || target <= 0.0f)
             continue;
 
-        std::vector<DamageMark> scaled;
+        std::vector<DamageMark> unscaled;
         for (auto* mark : zoneMarks)
-            scaled.push_back (*mark);
+            unscaled.push_back (*mark);
 
-        const auto& pixels = zonePixels[(size_t) zone];
-        const auto damageForFactor = [&] (float factor)
-        {
-            for (size_t i = 0; i < scaled.size(); ++i)
-                scaled[i].radius = factor * zoneMarks[i]->radius;
-
-            return vexmora::coveredFraction (pixels, scaled, width, height);
-        };
-
-        const auto factor = vexmora::fitRadiusFactor (damageForFactor, target);
+        vexmora::ZoneCoverage coverage (zonePixels[(size_t) zone], unscaled, width, height);
+        const auto factor = vexmora::fitRadiusFactor ([&coverage] (float k) { return coverage.fractionAt (k); }, target);
 
         for (auto* mark : zoneMarks)
             mark->radius *= factor;

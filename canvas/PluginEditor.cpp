@@ -92,12 +92,15 @@ void VexmoraAudioProcessorEditor::timerCallback()
 {
     followActiveSkin();
 
-    const auto fingerprint = computeMarksFingerprint();
-    if (fingerprint != marksFingerprint)
+    if (marksWatch.takeChange())
     {
-        loadMarksFromState();
-        marksFingerprint = fingerprint;
-        invalidateDamageRender();
+        const auto fingerprint = computeMarksFingerprint();
+        if (fingerprint != marksFingerprint)
+        {
+            loadMarksFromState();
+            marksFingerprint = fingerprint;
+            invalidateDamageRender();
+        }
     }
 
     if (repeatHeal)

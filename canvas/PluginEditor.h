@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "canvas/DamageMark.h"
+#include "canvas/MarksFingerprint.h"
 #include "engine/PluginProcessor.h"
 #include "skins/SkinIni.h"
 
@@ -44,7 +45,7 @@ public:
     void updateZoneDamage (int zone);
     void syncMarksToState();
     void loadMarksFromState();
-    juce::String computeMarksFingerprint() const;
+    vexmora::MarksFingerprint computeMarksFingerprint() const;
     void fitMarksToParameters();
     void invalidateDamageRender();
 
@@ -126,7 +127,9 @@ public:
     int hoverZone = -1;
     juce::String presetDisplayName { "Default" };
     juce::String activePresetName { "Default" };
-    juce::String marksFingerprint;
+    vexmora::MarksFingerprint marksFingerprint;
+    /** Tells the timer when the state's marks may have changed, so an idle tick reads none of them. */
+    vexmora::StateMarksWatch marksWatch { processorRef.valueTreeState.state };
     juce::String lastSeenActiveSkin;
     juce::Image damagedBrainCache;
     bool cacheDirty = true;

@@ -37,7 +37,9 @@ float distanceBetween (const DamageMark& mark, juce::Point<float> point)
 /** Appends a mark and reports it as the step's only change. */
 DamageChange appendedMark (std::vector<DamageMark>& marks, int zone, juce::Point<float> centre, float radius)
 {
-    appendMark (marks, zone, centre, radius);
+    if (! appendMark (marks, zone, centre, radius))
+        return {};
+
     return { { marks.size() - 1 }, true };
 }
 
@@ -67,10 +69,15 @@ int32_t newMarkSeed (int zone, size_t marksBefore)
     return (int32_t) ((uint32_t) zone * 31u + (uint32_t) marksBefore * 137u);
 }
 
-void appendMark (std::vector<DamageMark>& marks, int zone, juce::Point<float> centre, float radius)
+bool appendMark (std::vector<DamageMark>& marks, int zone, juce::Point<float> centre, float radius)
 {
+    // Never more marks than a patient file or a state gives back.
+    if (marks.size() >= markCap)
+        return false;
+
     const auto seed = newMarkSeed (zone, marks.size());
     marks.push_back ({ zone, centre.x, centre.y, radius, 1.0f, seed });
+    return true;
 }
 
 std::optional<size_t> findHoleToGrow (const std::vector<DamageMark>& marks, int zone, juce::Point<float> point)
@@ -129,11 +136,9 @@ DamageChange cutWithScalpel (std::vector<DamageMark>& marks, int zone, std::opti
 
     for (const auto step : scalpelStepPoints (*lastCut, point))
     {
-        if (isOpaquePixel (brainImage, step) && ! hasLiveCutNear (marks, zone, step))
-        {
-            appendMark (marks, zone, step, scalpelCutRadius);
+        if (isOpaquePixel (brainImage, step) && ! hasLiveCutNear (marks, zone, step)
+            && appendMark (marks, zone, step, scalpelCutRadius))
             change.touchedMarks.push_back (marks.size() - 1);
-        }
     }
 
     return change;

@@ -91,9 +91,12 @@ juce::String buildPatientDocument (const PatientSnapshot& snapshot)
     marksElement->setAttribute ("brainWidth", snapshot.brainWidth);
     marksElement->setAttribute ("brainHeight", snapshot.brainHeight);
 
-    for (const auto& mark : snapshot.marks)
+    // Prepended from the last, as appending walks the whole list each time.
+    for (auto it = snapshot.marks.rbegin(); it != snapshot.marks.rend(); ++it)
     {
-        auto* markElement = marksElement->createNewChildElement (markTagName);
+        const auto& mark = *it;
+        auto* markElement = new juce::XmlElement (markTagName);
+        marksElement->prependChildElement (markElement);
         markElement->setAttribute ("zone", (int) mark.zone);
         markElement->setAttribute ("x", (double) mark.x);
         markElement->setAttribute ("y", (double) mark.y);
@@ -144,8 +147,13 @@ PatientDocument readPatientDocument (const juce::XmlElement& root)
         document.storedHeight = intAttribute (*marksElement, "brainHeight");
 
         for (auto* child : marksElement->getChildIterator())
+        {
+            if (document.marks.size() == markCap)
+                break;
+
             if (hasTag (*child, markTagName))
                 document.marks.push_back (readMark (*child));
+        }
     }
 
     if (const auto* imageElement = lastChildTagged (root, imageTagName))

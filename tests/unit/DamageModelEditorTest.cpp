@@ -292,7 +292,7 @@ TEST_F (DamageModelEditor, AbsurdMarksFromTheStateNeitherCrashNorHang)
     processor.valueTreeState.state.appendChild (marksTree, nullptr);
 
     editor->timerCallback();
-    ASSERT_EQ (editor->marks.size(), 20000u);
+    ASSERT_EQ (editor->marks.size(), vexmora::markCap) << "the rest lie beyond the cap";
 
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         parameter (zone).setValueNotifyingHost (0.5f);

@@ -247,13 +247,13 @@ TEST (DamageModelMeasure, CoverageAgreesWithTheFieldOfTheSameMarks)
     {
         std::vector<float> field;
         vexmora::buildZoneField (field, 120, 100, marks, 0);
-        EXPECT_FLOAT_EQ (vexmora::coveredFraction (pixels[0], marks, 120, 100),
+        EXPECT_FLOAT_EQ (vexmora::ZoneCoverage (pixels[0], marks, 120, 100).fractionAt (1.0f),
                          vexmora::destroyedFraction (pixels[0], field, 120))
             << marks.size();
     }
 
-    EXPECT_FLOAT_EQ (vexmora::coveredFraction (pixels[0], { mark (0, 30.0f, 25.0f, 1000.0f) }, 120, 100), 1.0f);
-    EXPECT_EQ (vexmora::coveredFraction ({}, { mark (0, 30.0f, 25.0f, 1000.0f) }, 120, 100), 0.0f);
+    EXPECT_FLOAT_EQ (vexmora::ZoneCoverage (pixels[0], { mark (0, 30.0f, 25.0f, 1000.0f) }, 120, 100).fractionAt (1.0f), 1.0f);
+    EXPECT_EQ (vexmora::ZoneCoverage ({}, { mark (0, 30.0f, 25.0f, 1000.0f) }, 120, 100).fractionAt (1.0f), 0.0f);
 }
 
 TEST (DamageModelFitting, SearchFindsTheTargetOrStopsAtItsLimits)
@@ -364,21 +364,21 @@ TEST (DamageModelTree, ReadingTakesDefaultsSkipsOtherChildrenAndSurvivesNonsense
 TEST (DamageModelTree, FingerprintFollowsEveryValueAndEveryChild)
 {
     const auto base = vexmora::marksToTree ({ mark (1, 10.0f, 20.0f, 42.0f, 1.0f, 31) });
-    const auto baseFingerprint = vexmora::marksFingerprint (base);
+    const auto baseFingerprint = vexmora::MarksFingerprint (base);
 
     EXPECT_FALSE (baseFingerprint.isEmpty());
-    EXPECT_EQ (vexmora::marksFingerprint (base.createCopy()), baseFingerprint);
-    EXPECT_TRUE (vexmora::marksFingerprint (juce::ValueTree()).isEmpty());
-    EXPECT_TRUE (vexmora::marksFingerprint (juce::ValueTree ("DamageMarks")).isEmpty());
+    EXPECT_EQ (vexmora::MarksFingerprint (base.createCopy()), baseFingerprint);
+    EXPECT_TRUE (vexmora::MarksFingerprint (juce::ValueTree()).isEmpty());
+    EXPECT_TRUE (vexmora::MarksFingerprint (juce::ValueTree ("DamageMarks")).isEmpty());
 
     for (const char* property : { "zone", "x", "y", "radius", "strength", "seed" })
     {
         auto changed = base.createCopy();
         changed.getChild (0).setProperty (property, 2, nullptr);
-        EXPECT_NE (vexmora::marksFingerprint (changed), baseFingerprint) << property;
+        EXPECT_NE (vexmora::MarksFingerprint (changed), baseFingerprint) << property;
     }
 
     auto withOtherChild = base.createCopy();
     withOtherChild.appendChild (juce::ValueTree ("Splat"), nullptr);
-    EXPECT_NE (vexmora::marksFingerprint (withOtherChild), baseFingerprint);
+    EXPECT_NE (vexmora::MarksFingerprint (withOtherChild), baseFingerprint);
 }

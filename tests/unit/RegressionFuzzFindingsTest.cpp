@@ -136,7 +136,7 @@ TEST (RegressionFuzzFindings, DeepNestingIsRefusedWhileManyEmptyElementsStillPar
                          + "</DamageMarks></PARAMETERS>";
     const auto document = vexmora::readPatientDocumentText (manyMarks);
     EXPECT_TRUE (document.valid);
-    EXPECT_EQ (document.marks.size(), 20000u);
+    EXPECT_EQ (document.marks.size(), vexmora::markCap) << "all of them parse; the first markCap are taken";
 }
 
 TEST (RegressionFuzzFindings, CorruptBrainPngLoadsAsNullWhileTheIntactIconLoads)

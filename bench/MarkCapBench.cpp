@@ -1,0 +1,145 @@
+#include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
+#include "canvas/DamageModel.h"
+#include "canvas/PluginEditor.h"
+
+#include <array>
+
+/** The largest inputs the editor accepts: markCap marks as the tools make them. Argument: the longest
+    held press in 100 ms ticks (20: presses up to 2 s; 200: up to 20 s, so most marks lie in piles of
+    radius-27 holes at one spot, the costliest shape the tools can make). */
+namespace
+{
+constexpr int storedWidth = 400, storedHeight = 333;
+constexpr int brainWidth = 480, brainHeight = 400;
+
+void paintBrain (VexmoraAudioProcessorEditor& editor)
+{
+    juce::Image scratch (juce::Image::ARGB, 400, 333, true);
+    juce::Graphics g (scratch);
+    editor.drawDamagedBrain (g, 1.0f, 0, 0);
+    benchmark::DoNotOptimize (editor.damagedBrainCache.getPixelData());
+}
+
+/** An editor on its own processor with the 480 x 400 stand-in brain. */
+struct OpenEditor
+{
+    explicit OpenEditor (VexmoraAudioProcessor& owner) : editor (owner) { bench::showBrain (editor, bench::ovalBrain (brainWidth, brainHeight)); }
+
+    void takeMarks (std::vector<DamageMark> marks)
+    {
+        editor.marks = std::move (marks);
+        editor.zoneFieldStale.fill (true);
+        editor.anyZoneFieldStale = true;
+        for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+            editor.updateZoneDamage (zone);
+        editor.syncMarksToState();
+        paintBrain (editor);
+    }
+
+    VexmoraAudioProcessorEditor editor;
+};
+
+/** Host state blobs holding markCap tool-made marks of two different sessions. */
+std::array<juce::MemoryBlock, 2> hostBlobsAtTheCap (int longestHold)
+{
+    std::array<juce::MemoryBlock, 2> blobs;
+    for (size_t i = 0; i < blobs.size(); ++i)
+    {
+        VexmoraAudioProcessor author;
+        OpenEditor open (author);
+        open.takeMarks (bench::toolMadeMarks (open.editor.brainImage, vexmora::markCap, longestHold, (juce::int64) i + 1));
+        author.getStateInformation (blobs[i]);
+    }
+    return blobs;
+}
+} // namespace
+
+/** Choosing a patient of markCap marks saved on another skin whose brain fills its 400 x 333 picture:
+    reading, rescaling onto the 480 x 400 oval (a fifth of the marks then lie off the brain and move
+    to their zones' nearest pixels), fitting, measuring, and the repaint that follows. */
+static void loadPatientAtTheMarkCapRescaledAndFitted (benchmark::State& state)
+{
+    bench::ScratchHome scratchHome;
+    VexmoraAudioProcessor authorProcessor, readerProcessor;
+    {
+        VexmoraAudioProcessorEditor author (authorProcessor);
+        juce::Image fullBrain (juce::Image::ARGB, storedWidth, storedHeight, false);
+        fullBrain.clear (fullBrain.getBounds(), juce::Colours::pink);
+        bench::showBrain (author, fullBrain);
+        author.marks = bench::toolMadeMarks (author.brainImage, vexmora::markCap, (int) state.range (0));
+        for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+            author.updateZoneDamage (zone);
+        author.syncMarksToState();
+        author.savePreset ("Crowded");
+    }
+
+    OpenEditor reader (readerProcessor);
+
+    for (auto _ : state)
+    {
+        reader.editor.loadPreset ("Crowded");
+        paintBrain (reader.editor);
+    }
+
+    if (reader.editor.marks.size() != vexmora::markCap)
+        state.SkipWithError ("the patient did not load");
+}
+BENCHMARK (loadPatientAtTheMarkCapRescaledAndFitted)->Arg (20)->Arg (200)->Unit (benchmark::kMillisecond);
+
+/** The host restores a state of markCap marks while the editor is open (alternately two sessions, so
+    that each restore brings other marks): the restore, the editor's next tick that takes the marks,
+    and the repaint that rebuilds the fields, measures nothing and draws the damaged brain. */
+static void restoreHostStateAtTheMarkCapWithEditorOpen (benchmark::State& state)
+{
+    bench::ScratchHome scratchHome;
+    const auto blobs = hostBlobsAtTheCap ((int) state.range (0));
+    VexmoraAudioProcessor processor;
+    OpenEditor open (processor);
+    size_t next = 0;
+
+    for (auto _ : state)
+    {
+        const auto& blob = blobs[next++ % blobs.size()];
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        open.editor.timerCallback();
+        paintBrain (open.editor);
+    }
+
+    if (open.editor.marks.size() != vexmora::markCap)
+        state.SkipWithError ("the state did not reach the editor");
+}
+BENCHMARK (restoreHostStateAtTheMarkCapWithEditorOpen)->Arg (20)->Arg (200)->Unit (benchmark::kMillisecond);
+
+/** Opening the editor on a state of markCap marks, up to its first picture of the damaged brain. */
+static void openEditorOnAStateAtTheMarkCap (benchmark::State& state)
+{
+    bench::ScratchHome scratchHome;
+    const auto blobs = hostBlobsAtTheCap ((int) state.range (0));
+    VexmoraAudioProcessor processor;
+    processor.setStateInformation (blobs[0].getData(), (int) blobs[0].getSize());
+
+    for (auto _ : state)
+    {
+        OpenEditor open (processor);
+        paintBrain (open.editor);
+        if (open.editor.marks.size() != vexmora::markCap)
+            state.SkipWithError ("the editor did not take the marks");
+    }
+}
+BENCHMARK (openEditorOnAStateAtTheMarkCap)->Arg (20)->Arg (200)->Unit (benchmark::kMillisecond);
+
+/** One timer tick of an idle editor holding markCap marks: nothing changed, nothing to do. */
+static void idleTimerTickAtTheMarkCap (benchmark::State& state)
+{
+    bench::ScratchHome scratchHome;
+    VexmoraAudioProcessor processor;
+    OpenEditor open (processor);
+    open.takeMarks (bench::toolMadeMarks (open.editor.brainImage, vexmora::markCap, 20));
+    open.editor.timerCallback();
+
+    for (auto _ : state)
+        open.editor.timerCallback();
+}
+BENCHMARK (idleTimerTickAtTheMarkCap)->Unit (benchmark::kMicrosecond);
