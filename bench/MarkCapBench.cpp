@@ -2,11 +2,12 @@
 
 #include "BenchSupport.h"
 #include "canvas/DamageModel.h"
+#include "engine/InputLimits.h"
 #include "canvas/PluginEditor.h"
 
 #include <array>
 
-/** The largest inputs the editor accepts: markCap marks as the tools make them. Argument: the longest
+/** The largest inputs the editor accepts: mostMarks marks as the tools make them. Argument: the longest
     held press in 100 ms ticks (20: presses up to 2 s; 200: up to 20 s, so most marks lie in piles of
     radius-27 holes at one spot, the costliest shape the tools can make). */
 namespace
@@ -41,7 +42,7 @@ struct OpenEditor
     VexmoraAudioProcessorEditor editor;
 };
 
-/** Host state blobs holding markCap tool-made marks of two different sessions. */
+/** Host state blobs holding mostMarks tool-made marks of two different sessions. */
 std::array<juce::MemoryBlock, 2> hostBlobsAtTheCap (int longestHold)
 {
     std::array<juce::MemoryBlock, 2> blobs;
@@ -49,14 +50,14 @@ std::array<juce::MemoryBlock, 2> hostBlobsAtTheCap (int longestHold)
     {
         VexmoraAudioProcessor author;
         OpenEditor open (author);
-        open.takeMarks (bench::toolMadeMarks (open.editor.brainImage, vexmora::markCap, longestHold, (juce::int64) i + 1));
+        open.takeMarks (bench::toolMadeMarks (open.editor.brainImage, vexmora::limits::mostMarks, longestHold, (juce::int64) i + 1));
         author.getStateInformation (blobs[i]);
     }
     return blobs;
 }
 } // namespace
 
-/** Choosing a patient of markCap marks saved on another skin whose brain fills its 400 x 333 picture:
+/** Choosing a patient of mostMarks marks saved on another skin whose brain fills its 400 x 333 picture:
     reading, rescaling onto the 480 x 400 oval (a fifth of the marks then lie off the brain and move
     to their zones' nearest pixels), fitting, measuring, and the repaint that follows. */
 static void loadPatientAtTheMarkCapRescaledAndFitted (benchmark::State& state)
@@ -68,7 +69,7 @@ static void loadPatientAtTheMarkCapRescaledAndFitted (benchmark::State& state)
         juce::Image fullBrain (juce::Image::ARGB, storedWidth, storedHeight, false);
         fullBrain.clear (fullBrain.getBounds(), juce::Colours::pink);
         bench::showBrain (author, fullBrain);
-        author.marks = bench::toolMadeMarks (author.brainImage, vexmora::markCap, (int) state.range (0));
+        author.marks = bench::toolMadeMarks (author.brainImage, vexmora::limits::mostMarks, (int) state.range (0));
         for (int zone = 0; zone < vexmora::zoneCount; ++zone)
             author.updateZoneDamage (zone);
         author.syncMarksToState();
@@ -83,12 +84,12 @@ static void loadPatientAtTheMarkCapRescaledAndFitted (benchmark::State& state)
         paintBrain (reader.editor);
     }
 
-    if (reader.editor.marks.size() != vexmora::markCap)
+    if (reader.editor.marks.size() != vexmora::limits::mostMarks)
         state.SkipWithError ("the patient did not load");
 }
 BENCHMARK (loadPatientAtTheMarkCapRescaledAndFitted)->Arg (20)->Arg (200)->Unit (benchmark::kMillisecond);
 
-/** The host restores a state of markCap marks while the editor is open (alternately two sessions, so
+/** The host restores a state of mostMarks marks while the editor is open (alternately two sessions, so
     that each restore brings other marks): the restore, the editor's next tick that takes the marks,
     and the repaint that rebuilds the fields, measures nothing and draws the damaged brain. */
 static void restoreHostStateAtTheMarkCapWithEditorOpen (benchmark::State& state)
@@ -107,12 +108,12 @@ static void restoreHostStateAtTheMarkCapWithEditorOpen (benchmark::State& state)
         paintBrain (open.editor);
     }
 
-    if (open.editor.marks.size() != vexmora::markCap)
+    if (open.editor.marks.size() != vexmora::limits::mostMarks)
         state.SkipWithError ("the state did not reach the editor");
 }
 BENCHMARK (restoreHostStateAtTheMarkCapWithEditorOpen)->Arg (20)->Arg (200)->Unit (benchmark::kMillisecond);
 
-/** Opening the editor on a state of markCap marks, up to its first picture of the damaged brain. */
+/** Opening the editor on a state of mostMarks marks, up to its first picture of the damaged brain. */
 static void openEditorOnAStateAtTheMarkCap (benchmark::State& state)
 {
     bench::ScratchHome scratchHome;
@@ -124,19 +125,19 @@ static void openEditorOnAStateAtTheMarkCap (benchmark::State& state)
     {
         OpenEditor open (processor);
         paintBrain (open.editor);
-        if (open.editor.marks.size() != vexmora::markCap)
+        if (open.editor.marks.size() != vexmora::limits::mostMarks)
             state.SkipWithError ("the editor did not take the marks");
     }
 }
 BENCHMARK (openEditorOnAStateAtTheMarkCap)->Arg (20)->Arg (200)->Unit (benchmark::kMillisecond);
 
-/** One timer tick of an idle editor holding markCap marks: nothing changed, nothing to do. */
+/** One timer tick of an idle editor holding mostMarks marks: nothing changed, nothing to do. */
 static void idleTimerTickAtTheMarkCap (benchmark::State& state)
 {
     bench::ScratchHome scratchHome;
     VexmoraAudioProcessor processor;
     OpenEditor open (processor);
-    open.takeMarks (bench::toolMadeMarks (open.editor.brainImage, vexmora::markCap, 20));
+    open.takeMarks (bench::toolMadeMarks (open.editor.brainImage, vexmora::limits::mostMarks, 20));
     open.editor.timerCallback();
 
     for (auto _ : state)

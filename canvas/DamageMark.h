@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstddef>
+#include <cmath>
 #include <cstdint>
 
 /** One hole or one scalpel step, in pixels of the skin's brain image. */
@@ -14,17 +14,6 @@ struct DamageMark
     int32_t seed = 0;
 };
 
-namespace vexmora
-{
-/** Most marks taken from a patient file or a state (the rest are ignored) and most the tools make.
-    Real use stays far below it: the shipped patients hold at most 80, scalpel cuts lie 4 pixels
-    apart within a zone, so blackening the whole default brain (146,690 pixels) takes about 3,700,
-    and a press held without a tool adds 600 a minute. At this count a patient of another brain
-    size still loads, is rescaled and fitted within a quarter of a second.
-    One of the limits on outside input, with the byte limits per kind of file. */
-inline constexpr size_t markCap = 5000;
-} // namespace vexmora
-
 /** The active damage tool. */
 enum class ToolKind : int
 {
@@ -32,3 +21,13 @@ enum class ToolKind : int
     scalpel = 1,
     hammer = 2
 };
+
+namespace vexmora
+{
+/** A mark's number read from a file or a state, narrowed to float. NaN, which no hole can be made
+    of and which the framework cannot write back as text, reads as 0. */
+inline float markNumberFrom (double value) noexcept
+{
+    return std::isnan (value) ? 0.0f : (float) value;
+}
+} // namespace vexmora

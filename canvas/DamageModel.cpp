@@ -1,6 +1,7 @@
 #include "canvas/DamageModel.h"
 
 #include "engine/ExactCompare.h"
+#include "engine/InputLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -199,7 +200,7 @@ int32_t readIntProperty (const juce::ValueTree& tree, const juce::Identifier& na
 
 float readFloatProperty (const juce::ValueTree& tree, const juce::Identifier& name, double defaultValue)
 {
-    return (float) (double) tree.getProperty (name, defaultValue);
+    return markNumberFrom (tree.getProperty (name, defaultValue));
 }
 } // namespace
 
@@ -623,7 +624,7 @@ std::vector<DamageMark> marksFromTree (const juce::ValueTree& damageMarks)
 
     for (const auto& child : damageMarks)
     {
-        if (marks.size() == markCap)
+        if (marks.size() == limits::mostMarks)
             break;
 
         if (! child.getType().toString().equalsIgnoreCase (markType.toString()))

@@ -93,6 +93,6 @@ float fitRadiusFactor (const std::function<float (float)>& damageForFactor, floa
 /** The marks as a DamageMarks tree of Mark children, in order. */
 juce::ValueTree marksToTree (const std::vector<DamageMark>& marks);
 
-/** The first markCap Mark children of a DamageMarks tree (other children skipped); missing values take defaults. */
+/** The first limits::mostMarks Mark children of a DamageMarks tree (other children skipped); missing values take defaults. */
 std::vector<DamageMark> marksFromTree (const juce::ValueTree& damageMarks);
 } // namespace vexmora

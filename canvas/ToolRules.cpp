@@ -2,6 +2,7 @@
 
 #include "canvas/DamageModel.h"
 #include "engine/ExactCompare.h"
+#include "engine/InputLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +73,7 @@ int32_t newMarkSeed (int zone, size_t marksBefore)
 bool appendMark (std::vector<DamageMark>& marks, int zone, juce::Point<float> centre, float radius)
 {
     // Never more marks than a patient file or a state gives back.
-    if (marks.size() >= markCap)
+    if (marks.size() >= limits::mostMarks)
         return false;
 
     const auto seed = newMarkSeed (zone, marks.size());

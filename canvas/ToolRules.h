@@ -46,7 +46,7 @@ struct DamageChange
 /** Seed of a mark appended when `marksBefore` marks exist; wraps around like 32-bit arithmetic. */
 int32_t newMarkSeed (int zone, size_t marksBefore);
 
-/** Appends a fresh full-strength mark of the zone, unless markCap marks exist already; says whether it did. */
+/** Appends a fresh full-strength mark of the zone, unless limits::mostMarks marks exist already; says whether it did. */
 bool appendMark (std::vector<DamageMark>& marks, int zone, juce::Point<float> centre, float radius);
 
 /** Index of the newest live mark of the zone close enough to be grown by a hammer blow there. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 /** Every limit on what a file from outside may hold or ask for, in one place. Patients, skins and
@@ -10,10 +11,11 @@
     Limit                      Value        What the program writes or ships, and why this value
     -------------------------  -----------  ------------------------------------------------------
     largestPatientFileBytes    8 MiB        Shipped patients are 220 to 260 KB, most of it the
-                                            brain picture in Base64; 5000 marks as the editor
-                                            writes them take 0.5 MB. 8 MiB leaves room for the picture
-                                            of a brain many times the shipped one's size. A file
-                                            of nothing but marks at this size parses in under 1 s.
+                                            brain picture in Base64; one with mostMarks marks,
+                                            which it holds twice, is about 1.2 MB. 8 MiB leaves
+                                            room for the picture of a brain many times the shipped
+                                            one's size; a larger picture is not saved. A file of
+                                            nothing but marks at this size parses in under 1 s.
     largestSkinIniBytes        64 KiB       Shipped skin.ini files are about 350 bytes.
     largestSelectionFileBytes  4 KiB        The program writes one folder name and CR LF.
     largestImageFileBytes      32 MiB       The largest shipped image file is 210 KB; 32 MiB holds
@@ -29,10 +31,18 @@
                                             systems, so no longer name can name a skin.
     mostXmlTagEnds             1000         Documents this program writes have a dozen; the
                                             framework's parser recurses once per element.
+    mostMarks                  5000         Marks taken from a patient file or a state, and the
+                                            most the tools make. The shipped patients hold at most
+                                            80; scalpel cuts lie 4 pixels apart within a zone, so
+                                            blackening the whole default brain (146,690 pixels)
+                                            takes about 3,700; a press held without a tool adds
+                                            600 a minute. At this count a patient of another brain
+                                            size loads, is rescaled and fitted in about 0.2 s.
 
     A file over its size limit counts as unreadable, as does anything that is not a regular file;
     an image over a side or the area is undecodable; an overlong skin.ini line is skipped like a
-    line without the wanted key; a longer text is cut; a longer skin name is no selection. */
+    line without the wanted key; a longer text is cut; a longer skin name is no selection; marks
+    beyond the most are ignored, and everything else of their file or state is kept. */
 namespace vexmora::limits
 {
 inline constexpr std::int64_t largestPatientFileBytes = 8 * 1024 * 1024;
@@ -48,4 +58,5 @@ inline constexpr int longestSkinText = 256;
 inline constexpr int longestSkinName = 255;
 
 inline constexpr int mostXmlTagEnds = 1000;
+inline constexpr std::size_t mostMarks = 5000;
 } // namespace vexmora::limits

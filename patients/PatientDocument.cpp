@@ -39,7 +39,7 @@ std::optional<int> intAttribute (const juce::XmlElement& element, const char* na
 
 float floatAttribute (const juce::XmlElement& element, const char* name)
 {
-    return (float) element.getStringAttribute (name).getDoubleValue();
+    return markNumberFrom (element.getStringAttribute (name).getDoubleValue());
 }
 
 DamageMark readMark (const juce::XmlElement& element)
@@ -148,7 +148,7 @@ PatientDocument readPatientDocument (const juce::XmlElement& root)
 
         for (auto* child : marksElement->getChildIterator())
         {
-            if (document.marks.size() == markCap)
+            if (document.marks.size() == limits::mostMarks)
                 break;
 
             if (hasTag (*child, markTagName))

@@ -107,7 +107,7 @@ def patient_documents():
     yield "no_size", state(children=MARKS)
     yield "unusable_values", state(children=UNUSABLE_PARAMS + SIZED_MARKS)
     yield "other_skin_image", state(children=SIZED_MARKS + '<BrainImage skin="other">%s</BrainImage>' % picture)
-    yield "non_finite_marks", state(children=PARAMS + non_finite_marks([v for v in NON_FINITE if "nan" not in v.lower()]))
+    yield "non_finite_marks", state(children=PARAMS + non_finite_marks(NON_FINITE))
     yield "many_marks", state(children=PARAMS + many_marks(LARGEST_SEED - 1024, ' brainWidth="120" brainHeight="100"'))
     yield "long_line", state(' activePreset="%s"' % ("p" * (LARGEST_SEED - 2048)), PARAMS + SIZED_MARKS)
     yield "doctype_entities", ('<!DOCTYPE PARAMETERS [<!ENTITY v "0.5"><!ENTITY % p "x">]>'

@@ -1,7 +1,9 @@
 #include "tests/unit/EditorShellTestSupport.h"
 
 #include "canvas/ToolRules.h"
+#include "engine/InputLimits.h"
 
+#include <cmath>
 #include <limits>
 
 namespace
@@ -292,7 +294,10 @@ TEST_F (DamageModelEditor, AbsurdMarksFromTheStateNeitherCrashNorHang)
     processor.valueTreeState.state.appendChild (marksTree, nullptr);
 
     editor->timerCallback();
-    ASSERT_EQ (editor->marks.size(), vexmora::markCap) << "the rest lie beyond the cap";
+    ASSERT_EQ (editor->marks.size(), vexmora::limits::mostMarks) << "the rest lie beyond the cap";
+    for (const auto& mark : editor->marks)
+        ASSERT_FALSE (std::isnan (mark.x) || std::isnan (mark.y) || std::isnan (mark.radius) || std::isnan (mark.strength))
+            << "a NaN reads as 0";
 
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         parameter (zone).setValueNotifyingHost (0.5f);
@@ -305,4 +310,5 @@ TEST_F (DamageModelEditor, AbsurdMarksFromTheStateNeitherCrashNorHang)
     editor->toolKind = ToolKind::hammer;
     pressAt (editorPointOf (zonePixel (3, 0.5f)));
     EXPECT_EQ (stateMarks().getNumChildren(), (int) editor->marks.size());
+    EXPECT_FALSE (stateMarks().toXmlString().containsIgnoreCase ("nan")) << "the marks written back are numbers";
 }

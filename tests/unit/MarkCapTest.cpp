@@ -1,6 +1,7 @@
 #include "tests/unit/EditorShellTestSupport.h"
 
 #include "canvas/ToolRules.h"
+#include "engine/InputLimits.h"
 #include "patients/PatientDocument.h"
 
 namespace
@@ -49,7 +50,7 @@ void expectStateBesideMarksIntact (VexmoraAudioProcessor& processor)
     EXPECT_FLOAT_EQ (processor.valueTreeState.getParameter ("time")->getValue(), 0.375f);
 }
 
-const size_t countsAroundTheCap[] = { vexmora::markCap, vexmora::markCap + 1, vexmora::markCap + 1000 };
+const size_t countsAroundTheCap[] = { vexmora::limits::mostMarks, vexmora::limits::mostMarks + 1, vexmora::limits::mostMarks + 1000 };
 
 class MarkCap : public editortest::EditorFixture
 {
@@ -77,7 +78,7 @@ TEST (MarkCapDocument, MarksBeyondTheCapAreIgnoredAndTheRestOfTheDocumentStays)
         const auto document = vexmora::readPatientDocumentText (text);
 
         ASSERT_TRUE (document.valid);
-        expectNumberedInOrder (document.marks, vexmora::markCap);
+        expectNumberedInOrder (document.marks, vexmora::limits::mostMarks);
         EXPECT_EQ (document.storedWidth, 960);
         EXPECT_EQ (document.storedHeight, 800);
         EXPECT_TRUE (document.hasImage);
@@ -93,11 +94,11 @@ TEST (MarkCapDocument, OtherChildrenAmongTheMarksDoNotCountTowardsTheCap)
 {
     juce::MemoryOutputStream text;
     text << "<PARAMETERS><DamageMarks>";
-    for (size_t i = 0; i < vexmora::markCap + 10; ++i)
+    for (size_t i = 0; i < vexmora::limits::mostMarks + 10; ++i)
         text << (i % 3 == 0 ? "<Other/>" : "") << "<Mark zone=\"1\" seed=\"" << (int) i << "\"/>";
     text << "</DamageMarks></PARAMETERS>";
 
-    expectNumberedInOrder (vexmora::readPatientDocumentText (text.toString()).marks, vexmora::markCap);
+    expectNumberedInOrder (vexmora::readPatientDocumentText (text.toString()).marks, vexmora::limits::mostMarks);
 }
 
 TEST_F (MarkCap, APatientAboveTheCapLoadsTheFirstMarksRescaledAndFittedWithEverythingElse)
@@ -112,9 +113,9 @@ TEST_F (MarkCap, APatientAboveTheCapLoadsTheFirstMarksRescaledAndFittedWithEvery
 
         editor->loadPreset ("Crowded");
 
-        expectNumberedInOrder (editor->marks, vexmora::markCap);
+        expectNumberedInOrder (editor->marks, vexmora::limits::mostMarks);
         EXPECT_EQ (editor->marks[7].x, 147.0f) << "stored for a brain twice as large, so positions halve";
-        EXPECT_EQ (processor.valueTreeState.state.getChildWithName ("DamageMarks").getNumChildren(), (int) vexmora::markCap);
+        EXPECT_EQ (processor.valueTreeState.state.getChildWithName ("DamageMarks").getNumChildren(), (int) vexmora::limits::mostMarks);
         EXPECT_EQ (processor.valueTreeState.state["hostNote"].toString(), "kept");
         EXPECT_EQ (processor.valueTreeState.state.getChildWithName ("Notes")["text"].toString(), "also kept");
     }
@@ -129,17 +130,17 @@ TEST_F (MarkCap, AHostStateAboveTheCapGivesTheOpenEditorTheFirstMarksAndKeepsThe
         processor.setStateInformation (blob.getData(), (int) blob.getSize());
         editor->timerCallback();
 
-        expectNumberedInOrder (editor->marks, vexmora::markCap);
+        expectNumberedInOrder (editor->marks, vexmora::limits::mostMarks);
         expectStateBesideMarksIntact (processor);
 
         VexmoraAudioProcessorEditor another (processor);
-        expectNumberedInOrder (another.marks, vexmora::markCap);
+        expectNumberedInOrder (another.marks, vexmora::limits::mostMarks);
     }
 }
 
 TEST_F (MarkCap, ToolsStopAddingMarksAtTheCapButStillGrowAndHeal)
 {
-    auto marks = numberedMarks (vexmora::markCap - 1);
+    auto marks = numberedMarks (vexmora::limits::mostMarks - 1);
     marks.push_back ({ 0, 200.0f, 150.0f, 42.0f, 1.0f, 99 });
     const auto full = marks;
     const juce::Point<float> elsewhere { 330.0f, 250.0f }, nearTheLastHole { 220.0f, 150.0f };
@@ -150,15 +151,15 @@ TEST_F (MarkCap, ToolsStopAddingMarksAtTheCapButStillGrowAndHeal)
         {
             const auto zone = vexmora::zoneAt (elsewhere.x / 480.0f, elsewhere.y / 400.0f);
             const auto change = vexmora::tools::damageWithTool (marks, tool, zone, elsewhere, lastCut, editor->brainImage);
-            EXPECT_EQ (marks.size(), vexmora::markCap) << (int) tool;
+            EXPECT_EQ (marks.size(), vexmora::limits::mostMarks) << (int) tool;
             EXPECT_TRUE (change.touchedMarks.empty());
         }
     }
 
     const auto grown = vexmora::tools::strikeWithHammer (marks, 0, nearTheLastHole);
-    ASSERT_EQ (marks.size(), vexmora::markCap);
+    ASSERT_EQ (marks.size(), vexmora::limits::mostMarks);
     EXPECT_EQ (marks.back().radius, 53.6f) << "a blow near a hole still grows it";
-    EXPECT_EQ (grown.touchedMarks, std::vector<size_t> { vexmora::markCap - 1 });
+    EXPECT_EQ (grown.touchedMarks, std::vector<size_t> { vexmora::limits::mostMarks - 1 });
 
     vexmora::tools::healZone (marks, 0);
     EXPECT_LT (marks.back().strength, 1.0f);

@@ -302,6 +302,7 @@ TEST (PatientDocumentReading, EnormousAndNonFiniteNumbersStayNumbers)
     ASSERT_TRUE (document.valid);
     ASSERT_EQ (document.marks.size(), 1u);
     EXPECT_TRUE (std::isinf (document.marks[0].x));
+    EXPECT_EQ (document.marks[0].y, 0.0f) << "NaN reads as 0";
     EXPECT_TRUE (std::isinf (document.marks[0].strength));
     EXPECT_EQ (document.storedHeight, -5);
 }

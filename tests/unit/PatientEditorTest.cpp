@@ -588,7 +588,9 @@ TEST_F (PatientEditorTest, EveryListedPatientLoadsWhateverTheCaseOfItsExtension)
     editor->buildPresetMenu (names);
     EXPECT_TRUE (names.contains ("a"));
     if (juce::File::areFileNamesCaseSensitive())
+    {
         EXPECT_FALSE (names.contains ("Upper"));
+    }
 
     for (int id = 2; id < names.size(); ++id)
     {

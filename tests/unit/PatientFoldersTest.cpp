@@ -189,5 +189,7 @@ TEST (PatientFolders, OnlyNamesThatLoadAreListed)
         EXPECT_TRUE (vexmora::presetFileIn (temporary.root, entry.relativeName).existsAsFile()) << entry.relativeName;
 
     if (juce::File::areFileNamesCaseSensitive())
+    {
         EXPECT_EQ (describe (entries), "a=a");
+    }
 }

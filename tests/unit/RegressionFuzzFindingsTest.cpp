@@ -3,6 +3,7 @@
 #include "RegressionInputs.h"
 #include "SkinTestSupport.h"
 
+#include "engine/InputLimits.h"
 #include "engine/PluginProcessor.h"
 #include "engine/TextDecoding.h"
 #include "patients/PatientDocument.h"
@@ -136,7 +137,7 @@ TEST (RegressionFuzzFindings, DeepNestingIsRefusedWhileManyEmptyElementsStillPar
                          + "</DamageMarks></PARAMETERS>";
     const auto document = vexmora::readPatientDocumentText (manyMarks);
     EXPECT_TRUE (document.valid);
-    EXPECT_EQ (document.marks.size(), vexmora::markCap) << "all of them parse; the first markCap are taken";
+    EXPECT_EQ (document.marks.size(), vexmora::limits::mostMarks) << "all of them parse; the first mostMarks are taken";
 }
 
 TEST (RegressionFuzzFindings, CorruptBrainPngLoadsAsNullWhileTheIntactIconLoads)
