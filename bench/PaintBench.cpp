@@ -3,8 +3,12 @@
 #include "canvas/DamageRender.h"
 #include "canvas/PluginEditor.h"
 #include "engine/PluginProcessor.h"
+#include "support/EditorMouse.h"
+#include "support/WindowPainting.h"
 
 #include <benchmark/benchmark.h>
+
+#include <array>
 
 namespace
 {
@@ -62,31 +66,117 @@ public:
     std::unique_ptr<VexmoraAudioProcessorEditor> editor;
 };
 
-void fullPaintWithCacheUpToDate (benchmark::State& state)
+/** The editor in a window painted as JUCE's Linux peer paints it, with the areas each change asks
+    for: what the user pays per pointer move, stroke or resize. */
+class WindowBench : public EditorBench
 {
-    EditorBench bench;
+public:
+    explicit WindowBench (float displayScale) : painting (*editor, displayScale)
+    {
+        editor->requestRepaint = [this] (juce::Rectangle<int> area) { asked.add (painting.inWindow (area)); };
+        painting.paintWhole();
+    }
+
+    void paintWhatWasAsked()
+    {
+        painting.paint (asked);
+        paintedPixels += asked.getBounds().getWidth() * asked.getBounds().getHeight();
+        asked.clear();
+    }
+
+    juce::Point<float> editorPointOfDesign (float x, float y) const
+    {
+        return juce::Point<float> (x, y) * editor->designScale() + editor->designOffset().toFloat();
+    }
+
+    juce::RectangleList<int> asked;
+    WindowPainting painting;
+    juce::int64 paintedPixels = 0;
+};
+
+/** Small moves over the brain with the hammer held: the hammer and the hover box follow the pointer. */
+void pointerMoveAsTheWindowPaints (benchmark::State& state)
+{
+    WindowBench bench ((float) state.range (0));
     auto& editor = *bench.editor;
     editor.toolKind = ToolKind::hammer;
-    editor.pointerInside = true;
-    editor.lastPointer = { 800.0f, 480.0f };
-    editor.hoverZone = 2;
+    const std::array<juce::Point<float>, 2> places { bench.editorPointOfDesign (790, 480), bench.editorPointOfDesign (800, 486) };
+    editor.mouseMove (mouseEventAt (editor, places[1]));
+    bench.paintWhatWasAsked();
+    bench.paintedPixels = 0;
 
-    juce::Image frame (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    size_t move = 0;
+    for (auto _ : state)
     {
-        juce::Graphics g (frame);
-        editor.paintEntireComponent (g, false);
+        editor.mouseMove (mouseEventAt (editor, places[move++ % 2]));
+        bench.paintWhatWasAsked();
     }
+
+    state.SetLabel (("display scale " + juce::String (state.range (0)) + ", "
+                     + juce::String (bench.paintedPixels / juce::jmax ((juce::int64) 1, (juce::int64) state.iterations()))
+                     + " pixels per move").toStdString());
+}
+BENCHMARK (pointerMoveAsTheWindowPaints)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+/** Scalpel drags across the brain, each one painted: the cut, its cache rebuild and the repaint. */
+void strokeAsTheWindowPaints (benchmark::State& state)
+{
+    WindowBench bench (1.0f);
+    auto& editor = *bench.editor;
+    const auto startingMarks = editor.marks;
+    editor.toolKind = ToolKind::scalpel;
+
+    constexpr int dragsPerStroke = 40;
+    int drag = 0;
+    for (auto _ : state)
+    {
+        if (drag % dragsPerStroke == 0)
+        {
+            state.PauseTiming();
+            editor.mouseUp (mouseEventAt (editor, editor.lastPointer));
+            editor.marks = startingMarks;
+            bench.invalidateCache();
+            editor.mouseDown (mouseEventAt (editor, bench.editorPointOfDesign (680, 420)));
+            bench.paintWhatWasAsked();
+            state.ResumeTiming();
+        }
+
+        const auto step = (float) (++drag % dragsPerStroke);
+        editor.lastRepaintMs = 0;
+        editor.mouseDrag (mouseEventAt (editor, bench.editorPointOfDesign (680.0f + 5.0f * step, 420.0f + 3.0f * step)));
+        bench.paintWhatWasAsked();
+    }
+}
+BENCHMARK (strokeAsTheWindowPaints)->Unit (benchmark::kMillisecond);
+
+/** The editor resized between two sizes near the largest, then painted whole: the face's rebuild. */
+void resizeAsTheWindowPaints (benchmark::State& state)
+{
+    WindowBench bench (1.0f);
+    auto& editor = *bench.editor;
+    int resize = 0;
 
     for (auto _ : state)
     {
-        juce::Graphics g (frame);
-        editor.paintEntireComponent (g, false);
-        benchmark::DoNotOptimize (frame.getPixelData());
-    }
+        state.PauseTiming();
+        const auto larger = ++resize % 2 == 0;
+        editor.setSize (larger ? 1600 : 1584, larger ? 900 : 891);
+        bench.painting.fitScreen();
+        state.ResumeTiming();
 
-    state.SetLabel (editor.cacheDirty ? "cache dirty" : "cache up to date");
+        bench.painting.paintWhole();
+    }
 }
-BENCHMARK (fullPaintWithCacheUpToDate)->Unit (benchmark::kMillisecond);
+BENCHMARK (resizeAsTheWindowPaints)->Unit (benchmark::kMillisecond);
+
+/** A press on a control repaints the whole editor. */
+void wholeEditorAsTheWindowPaints (benchmark::State& state)
+{
+    WindowBench bench (1.0f);
+    for (auto _ : state)
+        bench.painting.paint (bench.painting.inWindow (bench.editor->getLocalBounds()));
+}
+BENCHMARK (wholeEditorAsTheWindowPaints)->Unit (benchmark::kMillisecond);
 
 void cacheRebuildWithTwoHundredMarks (benchmark::State& state)
 {

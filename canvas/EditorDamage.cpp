@@ -116,5 +116,5 @@ void VexmoraAudioProcessorEditor::invalidateDamageRender()
     anyZoneFieldStale = true;
     damagedBrainCache = {};
     cacheDirty = true;
-    repaint();
+    repaintWholeEditor();
 }

@@ -5,6 +5,8 @@
 #include "canvas/Fonts.h"
 #include "engine/Parameters.h"
 
+using vexmora::FacePicture;
+
 namespace
 {
 const juce::Colour nameBoxFill { 0xFFDCE8F2 };
@@ -24,17 +26,6 @@ DesignSpace designSpaceOf (const juce::Component& component)
     return DesignSpace::forEditorSize (component.getWidth(), component.getHeight());
 }
 
-/** Skin pictures are drawn fully opaque whatever colour the last text or fill left behind. */
-void drawImageInBox (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> box,
-                     juce::RectanglePlacement placement = juce::RectanglePlacement::centred)
-{
-    if (image.isNull())
-        return;
-
-    g.setOpacity (1.0f);
-    g.drawImageWithin (image, box.getX(), box.getY(), box.getWidth(), box.getHeight(), placement);
-}
-
 void drawTextIn (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, juce::Justification justification)
 {
     g.drawText (text, box, justification, false);
@@ -44,23 +35,24 @@ void drawTextIn (juce::Graphics& g, const juce::String& text, juce::Rectangle<in
 void VexmoraAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const auto space = designSpaceOf (*this);
+    prepareFace (g);
 
-    g.fillAll (backgroundColour);
-    drawImageInBox (g, backgroundImage, space.rounded (0, 0, 1536, 1153));
-    drawImageInBox (g, patientImage, space.rounded (535, 320, 530, 544));
+    face.drawWall (g, backgroundColour, backgroundImage, space.rounded (0, 0, 1536, 1153), patientImage,
+                   space.rounded (535, 320, 530, 544));
     drawDamagedBrain (g, space.scale, space.offsetX + juce::roundToInt (585.0f * space.scale),
                       space.offsetY + juce::roundToInt (330.0f * space.scale));
 
     if (toolKind != ToolKind::hammer)
-        drawImageInBox (g, hammerImage, space.rounded (278, 280, 146, 464));
+        face.draw (g, FacePicture::hammer, hammerImage, space.rounded (278, 280, 146, 464));
     if (toolKind != ToolKind::scalpel)
-        drawImageInBox (g, scalpelImage, space.rounded (1155, 300, 77, 405));
+        face.draw (g, FacePicture::scalpel, scalpelImage, space.rounded (1155, 300, 77, 405));
 
-    drawImageInBox (g, settingsIcon, space.rounded (0, 0, 86, 88));
-    drawImageInBox (g, helpVisible ? noHelpIcon : helpIcon, space.rounded (105, 0, 73, 87));
-    drawImageInBox (g, savePresetImage, space.rounded (970, 10, 154, 68));
+    face.draw (g, FacePicture::settings, settingsIcon, space.rounded (0, 0, 86, 88));
+    face.draw (g, helpVisible ? FacePicture::noHelp : FacePicture::help, helpVisible ? noHelpIcon : helpIcon,
+               space.rounded (105, 0, 73, 87));
+    face.draw (g, FacePicture::savePreset, savePresetImage, space.rounded (970, 10, 154, 68));
     if (! patientPanelOpen)
-        drawImageInBox (g, openPatientFileImage, space.rounded (1390, 68, 149, 764));
+        face.draw (g, FacePicture::patientTab, openPatientFileImage, space.rounded (1390, 68, 149, 764));
 
     drawPresetNameBox (g);
     drawActiveTool (g);
@@ -84,9 +76,13 @@ void VexmoraAudioProcessorEditor::drawDamagedBrain (juce::Graphics& g, float sca
     if (cacheDirty || damagedBrainCache.isNull())
         rebuildDamagedBrainCache();
 
-    drawImageInBox (g, damagedBrainCache,
-                    { x, y, juce::roundToInt (400.0f * scale), juce::roundToInt (333.0f * scale) },
-                    juce::RectanglePlacement::stretchToFit);
+    prepareFace (g);
+    face.drawBrain (g, damagedBrainCache, { x, y, juce::roundToInt (400.0f * scale), juce::roundToInt (333.0f * scale) });
+}
+
+void VexmoraAudioProcessorEditor::prepareFace (juce::Graphics& g)
+{
+    face.prepareFor ({ getWidth(), getHeight(), g.getInternalContext().getPhysicalPixelScaleFactor() });
 }
 
 void VexmoraAudioProcessorEditor::rebuildDamagedBrainCache()
@@ -140,24 +136,26 @@ void VexmoraAudioProcessorEditor::drawActiveTool (juce::Graphics& g)
 
     const auto space = designSpaceOf (*this);
     const auto pointer = space.toDesign (lastPointer);
+    prepareFace (g);
 
     if (toolKind == ToolKind::hammer)
-        drawImageInBox (g, hammerActiveImage, space.rounded (pointer.x - 22, pointer.y - 50, 347, 475));
+        face.draw (g, FacePicture::hammerActive, hammerActiveImage, space.rounded (pointer.x - 22, pointer.y - 50, 347, 475));
     else if (toolKind == ToolKind::scalpel)
-        drawImageInBox (g, scalpelActiveImage, space.rounded (pointer.x, pointer.y - 387, 400, 387));
+        face.draw (g, FacePicture::scalpelActive, scalpelActiveImage, space.rounded (pointer.x, pointer.y - 387, 400, 387));
 }
 
 void VexmoraAudioProcessorEditor::drawPatientPanel (juce::Graphics& g)
 {
     const auto space = designSpaceOf (*this);
+    prepareFace (g);
 
-    drawImageInBox (g, patientFileBackgroundImage, space.rounded (1206, 68, 330, 764),
+    face.draw (g, FacePicture::patientFileBackground, patientFileBackgroundImage, space.rounded (1206, 68, 330, 764),
                     juce::RectanglePlacement::stretchToFit);
 
     g.setColour (darkInk);
     g.setFont (vexmora::makeFont ("Georgia", 32.0f * space.scale, true));
     drawTextIn (g, patientFileTitle, space.truncated (1230, 92, 270, 44), juce::Justification::centred);
-    drawImageInBox (g, crossImage, space.rounded (1480, 82, 32, 32));
+    face.draw (g, FacePicture::patientFileCross, crossImage, space.rounded (1480, 82, 32, 32));
 
     g.setFont (vexmora::makeFont ("Georgia", 21.0f * space.scale, false));
     g.setColour (patientFileTextColour);

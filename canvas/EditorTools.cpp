@@ -11,7 +11,7 @@ void VexmoraAudioProcessorEditor::handleToolPress (const juce::MouseEvent& event
     {
         toolKind = vexmora::tools::toggledTool (toolKind, *icon);
         setMouseCursor (toolKind == ToolKind::none ? juce::MouseCursor::NormalCursor : juce::MouseCursor::NoCursor);
-        repaint();
+        repaintWholeEditor();
         return;
     }
 
@@ -96,7 +96,7 @@ void VexmoraAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
         }
     }
 
-    repaint();
+    repaintWholeEditor();
 }
 
 void VexmoraAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
@@ -136,7 +136,7 @@ void VexmoraAudioProcessorEditor::mouseMove (const juce::MouseEvent& event)
     if (toolKind != ToolKind::none)
         setMouseCursor (juce::MouseCursor::NoCursor);
 
-    repaint();
+    repaintWhatChanged();
 }
 
 void VexmoraAudioProcessorEditor::mouseExit (const juce::MouseEvent&)
@@ -144,5 +144,5 @@ void VexmoraAudioProcessorEditor::mouseExit (const juce::MouseEvent&)
     pointerInside = false;
     hoverZone = -1;
     setMouseCursor (juce::MouseCursor::NormalCursor);
-    repaint();
+    repaintWhatChanged();
 }

@@ -3,6 +3,7 @@
 #include "engine/Parameters.h"
 #include "patients/PresetNames.h"
 #include "skins/SkinLocations.h"
+#include "canvas/DamageRender.h"
 #include "canvas/DesignSpace.h"
 #include "canvas/ToolRules.h"
 
@@ -86,6 +87,9 @@ void VexmoraAudioProcessorEditor::resized()
 
     for (int i = 0; i < (int) zoneSliders.size(); ++i)
         zoneSliders[(size_t) i].setBounds (left + (i % 2) * cellWidth, top + (i / 2) * cellHeight, cellWidth, cellHeight);
+
+    // A resized component is repainted whole by the framework.
+    requestedView = currentView();
 }
 
 void VexmoraAudioProcessorEditor::timerCallback()
@@ -118,6 +122,33 @@ void VexmoraAudioProcessorEditor::repaintIfThrottleAllows()
     if (now - lastRepaintMs >= repaintThrottleMs)
     {
         lastRepaintMs = now;
-        repaint();
+        repaintWhatChanged();
     }
+}
+
+vexmora::EditorView VexmoraAudioProcessorEditor::currentView() const
+{
+    vexmora::EditorView view { toolKind, pointerInside, lastPointer, hoverZone, helpVisible, optionsOpen,
+                               patientPanelOpen, showPercentage, presetDisplayName, {}, cacheDirty || damagedBrainCache.isNull() };
+
+    for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+        view.zoneTexts[(size_t) zone] = vexmora::deteriorationText (zoneParameterValue (zone));
+
+    return view;
+}
+
+void VexmoraAudioProcessorEditor::repaintWhatChanged()
+{
+    const auto next = currentView();
+    const auto areas = vexmora::areasThatChange (requestedView, next, getWidth(), getHeight());
+    requestedView = next;
+
+    for (const auto& area : areas)
+        requestRepaint (area);
+}
+
+void VexmoraAudioProcessorEditor::repaintWholeEditor()
+{
+    requestedView = currentView();
+    requestRepaint (getLocalBounds());
 }

@@ -4,7 +4,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "canvas/DamageMark.h"
+#include "canvas/EditorFace.h"
 #include "canvas/MarksFingerprint.h"
+#include "canvas/RepaintAreas.h"
 #include "engine/PluginProcessor.h"
 #include "skins/SkinIni.h"
 
@@ -65,7 +67,19 @@ public:
     void drawHelpOverlay (juce::Graphics& g);
     void drawOptionsPanel (juce::Graphics& g);
     void rebuildDamagedBrainCache();
+    /** Makes the face fit the editor's size and the context's display scale. */
+    void prepareFace (juce::Graphics& g);
     float zoneParameterValue (int zone) const;
+
+    //==============================================================================
+    // Repainting
+    vexmora::EditorView currentView() const;
+    /** Asks for the areas whose picture differs from the view last asked for. */
+    void repaintWhatChanged();
+    void repaintWholeEditor();
+    /** Where repaint requests go: the component's own repaint; replaceable so that tests and
+        benchmarks see the areas each change asks for. */
+    std::function<void (juce::Rectangle<int>)> requestRepaint { [this] (juce::Rectangle<int> area) { repaint (area); } };
 
     //==============================================================================
     // Skins
@@ -132,6 +146,9 @@ public:
     vexmora::StateMarksWatch marksWatch { processorRef.valueTreeState.state };
     juce::String lastSeenActiveSkin;
     juce::Image damagedBrainCache;
+    /** The skin's pictures resampled for the current size and display scale. */
+    vexmora::EditorFace face;
+    vexmora::EditorView requestedView;
     bool cacheDirty = true;
     std::array<std::vector<float>, 6> zoneFields;
     std::array<bool, 6> zoneFieldStale { true, true, true, true, true, true };

@@ -138,7 +138,7 @@ void VexmoraAudioProcessorEditor::savePreset (const juce::String& rawName)
     activePresetName = name;
     presetDisplayName = vexmora::presetFileTitle (name);
     processorRef.valueTreeState.state.setProperty (activePresetProperty, activePresetName, nullptr);
-    repaint();
+    repaintWholeEditor();
 }
 
 juce::PopupMenu VexmoraAudioProcessorEditor::buildPresetMenu (juce::StringArray& presetNames)
@@ -212,5 +212,5 @@ void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
         updateZoneDamage (zone);
 
     cacheDirty = ! outcome.imageLoaded;
-    repaint();
+    repaintWholeEditor();
 }

@@ -19,12 +19,6 @@ void drawOutlinedBox (juce::Graphics& g, juce::Rectangle<float> box, float corne
     g.drawRoundedRectangle (box, cornerSize, outline);
 }
 
-void drawImageIfLoaded (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> box)
-{
-    if (image.isValid())
-        g.drawImageWithin (image, box.getX(), box.getY(), box.getWidth(), box.getHeight(), juce::RectanglePlacement::centred);
-}
-
 void drawSkinBox (juce::Graphics& g, const DesignSpace& space, const juce::String& skinName)
 {
     const auto s = space.scale;
@@ -57,8 +51,10 @@ void VexmoraAudioProcessorEditor::drawOptionsPanel (juce::Graphics& g)
     g.drawText ("Show percentage on hover", space.truncated (75.0f, 205.0f, 260.0f, 32.0f), juce::Justification::left, false);
     g.drawText (showPercentage ? "ON" : "OFF", space.truncated (350.0f, 205.0f, 70.0f, 32.0f), juce::Justification::centred, false);
 
-    drawImageIfLoaded (g, showPercentage ? tickboxOnImage : tickboxImage, space.rounded (315.0f, 198.0f, 32.0f, 32.0f));
-    drawImageIfLoaded (g, crossImage, space.rounded (410.0f, 112.0f, 32.0f, 32.0f));
+    prepareFace (g);
+    face.draw (g, showPercentage ? vexmora::FacePicture::tickboxOn : vexmora::FacePicture::tickbox,
+               showPercentage ? tickboxOnImage : tickboxImage, space.rounded (315.0f, 198.0f, 32.0f, 32.0f));
+    face.draw (g, vexmora::FacePicture::optionsCross, crossImage, space.rounded (410.0f, 112.0f, 32.0f, 32.0f));
 
     drawSkinBox (g, space, skinName);
 }

@@ -63,6 +63,8 @@ void VexmoraAudioProcessorEditor::loadSkin (const juce::File& folder)
 
     const auto settings = vexmora::readSkinSettingsFromText (vexmora::loadSkinIniText (folder));
     backgroundColour = settings.backgroundColour;
+    // An opaque editor spares the window from painting what lies beneath it.
+    setOpaque (backgroundColour.isOpaque());
     bloodColour = settings.bloodColour;
     patientFileTextColour = settings.patientFileTextColour;
     patientFileTitle = settings.patientFileTitle;

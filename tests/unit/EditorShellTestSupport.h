@@ -5,6 +5,7 @@
 #include "canvas/DamageModel.h"
 #include "canvas/PluginEditor.h"
 #include "engine/Parameters.h"
+#include "support/EditorMouse.h"
 
 #include <cstdlib>
 #include <memory>
@@ -96,11 +97,7 @@ protected:
 
     juce::MouseEvent mouseEvent (juce::Point<float> position, bool rightButton = false) const
     {
-        const auto modifiers = rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys (modifiers),
-                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, editor.get(), editor.get(), now,
-                 position, now, 1, false };
+        return mouseEventAt (*editor, position, rightButton);
     }
 
     void pressAt (juce::Point<float> position, bool rightButton = false) { editor->mouseDown (mouseEvent (position, rightButton)); }

@@ -1,0 +1,82 @@
+#include "canvas/RepaintAreas.h"
+
+#include "canvas/DamageRender.h"
+#include "canvas/DesignSpace.h"
+
+namespace vexmora
+{
+namespace
+{
+/** A margin of editor pixels around each drawn box, for antialiased edges and rounding. */
+constexpr int margin = 2;
+
+juce::Rectangle<int> toolPictureArea (const EditorView& view, const DesignSpace& space)
+{
+    if (! view.pointerInside || view.tool == ToolKind::none)
+        return {};
+
+    const auto pointer = space.toDesign (view.pointer);
+    const auto box = view.tool == ToolKind::hammer ? space.rounded (pointer.x - 22, pointer.y - 50, 347, 475)
+                                                   : space.rounded (pointer.x, pointer.y - 387, 400, 387);
+    return box.expanded (margin);
+}
+
+bool showsHoverBox (const EditorView& view)
+{
+    return view.showPercentage && view.pointerInside && ! view.optionsOpen && ! view.patientPanelOpen
+        && juce::isPositiveAndBelow (view.hoverZone, (int) view.zoneTexts.size());
+}
+
+juce::Rectangle<int> hoverBoxArea (const EditorView& view, const DesignSpace& space)
+{
+    if (! showsHoverBox (view))
+        return {};
+
+    const auto origin = hoverBoxOrigin (space.toDesign (view.pointer));
+    return space.toEditor (origin.x, origin.y, 260, 58).getSmallestIntegerContainer().expanded (margin);
+}
+
+juce::String hoverBoxText (const EditorView& view)
+{
+    return showsHoverBox (view) ? view.zoneTexts[(size_t) view.hoverZone] : juce::String();
+}
+
+bool changesTheWholePicture (const EditorView& shown, const EditorView& next)
+{
+    return shown.tool != next.tool || shown.helpVisible != next.helpVisible || shown.optionsOpen != next.optionsOpen
+        || shown.patientPanelOpen != next.patientPanelOpen || shown.showPercentage != next.showPercentage
+        || shown.presetName != next.presetName;
+}
+
+void addMoved (juce::RectangleList<int>& areas, juce::Rectangle<int> before, juce::Rectangle<int> after, bool looksDifferent)
+{
+    if (before == after && ! looksDifferent)
+        return;
+
+    areas.add (before);
+    areas.add (after);
+}
+} // namespace
+
+juce::RectangleList<int> areasThatChange (const EditorView& shown, const EditorView& next, int editorWidth, int editorHeight)
+{
+    const juce::Rectangle<int> editor (editorWidth, editorHeight);
+    if (changesTheWholePicture (shown, next))
+        return editor;
+
+    const auto space = DesignSpace::forEditorSize (editorWidth, editorHeight);
+    juce::RectangleList<int> areas;
+
+    addMoved (areas, toolPictureArea (shown, space), toolPictureArea (next, space), false);
+    addMoved (areas, hoverBoxArea (shown, space), hoverBoxArea (next, space), hoverBoxText (shown) != hoverBoxText (next));
+
+    if (next.brainChanged)
+        areas.add (space.rounded (585, 330, 400, 333).expanded (margin));
+
+    if (next.patientPanelOpen && shown.zoneTexts != next.zoneTexts)
+        areas.add (space.rounded (1206, 68, 330, 764).expanded (margin));
+
+    areas.clipTo (editor);
+    return areas;
+}
+} // namespace vexmora

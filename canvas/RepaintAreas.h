@@ -1,0 +1,33 @@
+#pragma once
+
+#include "canvas/DamageMark.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+namespace vexmora
+{
+/** Everything the editor's picture depends on apart from its skin and its size. */
+struct EditorView
+{
+    ToolKind tool = ToolKind::none;
+    bool pointerInside = false;
+    juce::Point<float> pointer;
+    int hoverZone = -1;
+    bool helpVisible = false;
+    bool optionsOpen = false;
+    bool patientPanelOpen = false;
+    bool showPercentage = true;
+    juce::String presetName;
+    /** Each zone's deterioration as the hover box and the patient file write it. */
+    std::array<juce::String, 6> zoneTexts;
+    /** The damaged brain is drawn anew at the next paint. */
+    bool brainChanged = false;
+};
+
+/** The editor areas (editor pixels) whose picture can differ between the view on screen and the next
+    one: the old and new places of the tool under the pointer and of the hover box, the brain, the
+    patient file's figures, or the whole editor when anything else changed. */
+juce::RectangleList<int> areasThatChange (const EditorView& shown, const EditorView& next, int editorWidth, int editorHeight);
+} // namespace vexmora
