@@ -171,8 +171,8 @@ TEST_P (PartialRepaints, ShowWhatAWholePaintShows)
         EXPECT_TRUE (looksTheSame (difference)) << difference.differingPixels << " pixels differ by up to "
                                                 << difference.largestChannelStep << ", first at "
                                                 << difference.firstDifferingPixel.toString()
-                                                  << ", window origin of the editor "
-                                                  << window.painting->inWindow ({}).getPosition().toString();
+                                                << ", window origin of the editor "
+                                                << window.painting->inWindow ({}).getPosition().toString();
     }
 }
 
