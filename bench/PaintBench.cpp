@@ -80,7 +80,8 @@ public:
     void paintWhatWasAsked()
     {
         painting.paint (asked);
-        paintedPixels += asked.getBounds().getWidth() * asked.getBounds().getHeight();
+        for (const auto& area : asked)
+            paintedPixels += area.getWidth() * area.getHeight();
         asked.clear();
     }
 

@@ -5,16 +5,32 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <vector>
 
 namespace vexmora
 {
+/** Where a picture is not fully transparent: bands of `bandHeight` rows, each cut to the columns from
+    its first to its last pixel that is not, in the picture's own pixels. Tools and icons are mostly
+    transparent around a diagonal or round shape. A picture without alpha is one band. */
+std::vector<juce::Rectangle<int>> visibleBands (const juce::Image& picture, int bandHeight);
+
 /** A picture resampled once into the screen pixels it covers inside a box, so that a repaint copies
     it instead of resampling it again. */
 struct ScaledPicture
 {
+    struct Piece
+    {
+        juce::Image pixels;
+        /** Where `pixels` start, in screen pixels from the box's top left corner. */
+        juce::Point<int> offset;
+    };
+
+    /** The whole resampled picture, and where it starts in screen pixels from the box's corner. */
     juce::Image pixels;
-    /** Where `pixels` start, in screen pixels from the box's top left corner. */
     juce::Point<int> offset;
+    /** Parts of `pixels` that together hold every pixel that is not fully transparent; blending such
+        a pixel leaves the screen as it was, so the rest is not drawn. */
+    std::vector<Piece> pieces;
 };
 
 /** What `drawImageWithin` puts into a box of this size at a display scale, as screen pixels relative
@@ -22,6 +38,15 @@ struct ScaledPicture
 ScaledPicture scalePictureIntoBox (const juce::Image& picture, juce::Rectangle<int> box,
                                    juce::RectanglePlacement placement, float displayScale,
                                    juce::Rectangle<int> visibleArea);
+
+/** Makes `scaled` what scalePictureIntoBox gives for `picture`, where it was made with the same
+    arguments from a picture of the same size that differs only in `changedRows`: only the screen
+    rows those can reach are resampled again, each whole, so their pixels come out the same. */
+void rescaleRows (ScaledPicture& scaled, const juce::Image& picture, juce::Range<int> changedRows, juce::Rectangle<int> box,
+                  juce::RectanglePlacement placement, float displayScale, juce::Rectangle<int> visibleArea);
+
+/** The rows in which two pictures of one size and format differ; empty where none does. */
+juce::Range<int> rowsThatDiffer (const juce::Image& before, const juce::Image& after);
 
 /** Draws a picture scaled for `displayScale` at its box. Where the context's own scale is that display
     scale, this copies pixels. */

@@ -140,7 +140,7 @@ vexmora::EditorView VexmoraAudioProcessorEditor::currentView() const
 void VexmoraAudioProcessorEditor::repaintWhatChanged()
 {
     const auto next = currentView();
-    const auto areas = vexmora::areasThatChange (requestedView, next, getWidth(), getHeight());
+    const auto areas = vexmora::areasThatChange (requestedView, next, toolOutlines, getWidth(), getHeight());
     requestedView = next;
 
     for (const auto& area : areas)

@@ -149,6 +149,7 @@ public:
     /** The skin's pictures resampled for the current size and display scale. */
     vexmora::EditorFace face;
     vexmora::EditorView requestedView;
+    vexmora::ToolOutlines toolOutlines;
     bool cacheDirty = true;
     std::array<std::vector<float>, 6> zoneFields;
     std::array<bool, 6> zoneFieldStale { true, true, true, true, true, true };

@@ -2,6 +2,7 @@
 
 #include "canvas/DamageRender.h"
 #include "canvas/DesignSpace.h"
+#include "canvas/EditorFace.h"
 
 namespace vexmora
 {
@@ -10,15 +11,32 @@ namespace
 /** A margin of editor pixels around each drawn box, for antialiased edges and rounding. */
 constexpr int margin = 2;
 
-juce::Rectangle<int> toolPictureArea (const EditorView& view, const DesignSpace& space)
+/** Rows of a tool picture taken together: fewer, wider areas for the window to gather and copy. */
+constexpr int outlineBandHeight = 96;
+
+juce::Rectangle<int> toolBox (const EditorView& view, const DesignSpace& space)
 {
     if (! view.pointerInside || view.tool == ToolKind::none)
         return {};
 
     const auto pointer = space.toDesign (view.pointer);
-    const auto box = view.tool == ToolKind::hammer ? space.rounded (pointer.x - 22, pointer.y - 50, 347, 475)
-                                                   : space.rounded (pointer.x, pointer.y - 387, 400, 387);
-    return box.expanded (margin);
+    return view.tool == ToolKind::hammer ? space.rounded (pointer.x - 22, pointer.y - 50, 347, 475)
+                                         : space.rounded (pointer.x, pointer.y - 387, 400, 387);
+}
+
+/** Where the tool's picture shows in its box, placed as the editor draws it. A resampled pixel also
+    reaches into its neighbours, so each part grows by a picture pixel before the margin. */
+juce::RectangleList<int> toolPictureAreas (juce::Rectangle<int> box, const PictureOutline& outline)
+{
+    juce::RectangleList<int> areas;
+    if (box.isEmpty() || outline.bounds.isEmpty())
+        return areas;
+
+    const auto toBox = juce::RectanglePlacement (juce::RectanglePlacement::centred)
+                           .getTransformToFit (outline.bounds.toFloat(), box.toFloat());
+    for (const auto& part : outline.visible)
+        areas.add (part.expanded (1).toFloat().transformedBy (toBox).getSmallestIntegerContainer().expanded (margin));
+    return areas;
 }
 
 bool showsHoverBox (const EditorView& view)
@@ -58,7 +76,13 @@ void addMoved (juce::RectangleList<int>& areas, juce::Rectangle<int> before, juc
 }
 } // namespace
 
-juce::RectangleList<int> areasThatChange (const EditorView& shown, const EditorView& next, int editorWidth, int editorHeight)
+PictureOutline outlineOf (const juce::Image& picture)
+{
+    return { picture.getBounds(), visibleBands (picture, outlineBandHeight) };
+}
+
+juce::RectangleList<int> areasThatChange (const EditorView& shown, const EditorView& next, const ToolOutlines& tools,
+                                          int editorWidth, int editorHeight)
 {
     const juce::Rectangle<int> editor (editorWidth, editorHeight);
     if (changesTheWholePicture (shown, next))
@@ -67,7 +91,13 @@ juce::RectangleList<int> areasThatChange (const EditorView& shown, const EditorV
     const auto space = DesignSpace::forEditorSize (editorWidth, editorHeight);
     juce::RectangleList<int> areas;
 
-    addMoved (areas, toolPictureArea (shown, space), toolPictureArea (next, space), false);
+    const auto shownTool = toolBox (shown, space), nextTool = toolBox (next, space);
+    if (shownTool != nextTool)
+    {
+        const auto& outline = next.tool == ToolKind::hammer ? tools.hammer : tools.scalpel;
+        areas.add (toolPictureAreas (shownTool, outline));
+        areas.add (toolPictureAreas (nextTool, outline));
+    }
     addMoved (areas, hoverBoxArea (shown, space), hoverBoxArea (next, space), hoverBoxText (shown) != hoverBoxText (next));
 
     if (next.brainChanged)

@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <vector>
 
 namespace vexmora
 {
@@ -26,8 +27,25 @@ struct EditorView
     bool brainChanged = false;
 };
 
+/** The parts of a picture that are not fully transparent, in its own pixels: only they change the
+    screen where the picture moves. */
+struct PictureOutline
+{
+    juce::Rectangle<int> bounds;
+    std::vector<juce::Rectangle<int>> visible;
+};
+
+PictureOutline outlineOf (const juce::Image& picture);
+
+/** The outlines of the pictures that follow the pointer. */
+struct ToolOutlines
+{
+    PictureOutline hammer, scalpel;
+};
+
 /** The editor areas (editor pixels) whose picture can differ between the view on screen and the next
-    one: the old and new places of the tool under the pointer and of the hover box, the brain, the
-    patient file's figures, or the whole editor when anything else changed. */
-juce::RectangleList<int> areasThatChange (const EditorView& shown, const EditorView& next, int editorWidth, int editorHeight);
+    one: the old and new places of the tool under the pointer (where its picture shows) and of the
+    hover box, the brain, the patient file's figures, or the whole editor when anything else changed. */
+juce::RectangleList<int> areasThatChange (const EditorView& shown, const EditorView& next, const ToolOutlines& tools,
+                                          int editorWidth, int editorHeight);
 } // namespace vexmora

@@ -60,6 +60,7 @@ void VexmoraAudioProcessorEditor::loadSkin (const juce::File& folder)
         this->*skinImageMembers[i] = vexmora::loadSkinImage (folder, vexmora::skinImagePaths[i]);
 
     vexmora::makeBlackSilhouette (helpIcon);
+    toolOutlines = { vexmora::outlineOf (hammerActiveImage), vexmora::outlineOf (scalpelActiveImage) };
 
     const auto settings = vexmora::readSkinSettingsFromText (vexmora::loadSkinIniText (folder));
     backgroundColour = settings.backgroundColour;

@@ -76,4 +76,83 @@ TEST_P (ScaledPictures, LookLikeTheWindowsOwnResamplingWithinOneStepPerChannel)
 INSTANTIATE_TEST_SUITE_P (EditorSizes, ScaledPictures,
                           ::testing::Values (FaceSize { 640, 360, 1.0f }, FaceSize { 800, 450, 1.0f }, FaceSize { 1600, 900, 1.0f },
                                              FaceSize { 640, 360, 2.0f }, FaceSize { 1600, 900, 2.0f }));
+
+/** The picture a scaled picture puts onto a plain wall. */
+juce::Image shownOnAWall (const vexmora::ScaledPicture& scaled, juce::Rectangle<int> box, float displayScale)
+{
+    const auto size = ((box.getBottomRight() + juce::Point<int> (8, 8)).toFloat() * displayScale).roundToInt();
+    juce::Image screen (juce::Image::ARGB, size.x, size.y, true);
+    screen.clear (screen.getBounds(), wallGrey);
+    juce::Graphics g (screen);
+    g.addTransform (juce::AffineTransform::scale (displayScale));
+    vexmora::drawScaledPicture (g, scaled, box.getPosition(), displayScale);
+    return screen;
+}
+
+juce::Image withRowsPainted (const juce::Image& picture, juce::Rectangle<int> area, juce::Colour colour)
+{
+    auto changed = picture.createCopy();
+    juce::Graphics g (changed);
+    g.setColour (colour);
+    g.fillRect (area);
+    return changed;
+}
+
+// A stroke changes some rows of the damaged brain; resampling only the screen rows they reach must
+// give what resampling the whole brain gives, pixel for pixel, at the top, in the middle and at the
+// bottom, at both display scales.
+TEST_P (ScaledPictures, ResampledAgainInChangedRowsTheBrainIsWhatAWholeResamplingGives)
+{
+    const auto size = GetParam();
+    const auto space = DesignSpace::forEditorSize (size.width, size.height);
+    const auto box = space.rounded (585, 330, 400, 333);
+    const auto placement = juce::RectanglePlacement::stretchToFit;
+    const auto brain = vexmora::loadSkinImage (defaultSkin, "brain.png");
+    ASSERT_TRUE (brain.isValid());
+
+    // Four rows or more, so that even the smallest editor samples one of them.
+    for (const auto& changedArea : { juce::Rectangle<int> (40, 0, 90, 4), { 150, 180, 60, 4 }, { 200, 370, 120, 30 },
+                                     { 0, 395, 480, 5 } })
+    {
+        SCOPED_TRACE (changedArea.toString());
+        const auto changed = withRowsPainted (brain, changedArea, juce::Colours::darkred.withAlpha (0.8f));
+        auto updated = vexmora::scalePictureIntoBox (brain, box, placement, size.displayScale, box.withZeroOrigin());
+        vexmora::rescaleRows (updated, changed, vexmora::rowsThatDiffer (brain, changed), box, placement, size.displayScale,
+                              box.withZeroOrigin());
+        const auto whole = vexmora::scalePictureIntoBox (changed, box, placement, size.displayScale, box.withZeroOrigin());
+
+        EXPECT_EQ (differenceBetween (updated.pixels, whole.pixels).differingPixels, 0);
+        EXPECT_EQ (differenceBetween (shownOnAWall (updated, box, size.displayScale),
+                                      shownOnAWall (whole, box, size.displayScale)).differingPixels, 0);
+        EXPECT_GT (differenceBetween (shownOnAWall (whole, box, size.displayScale),
+                                      shownOnAWall (vexmora::scalePictureIntoBox (brain, box, placement, size.displayScale,
+                                                                                  box.withZeroOrigin()),
+                                                    box, size.displayScale)).differingPixels, 0);
+    }
+}
+
+// Only fully transparent pixels are left out of a picture's pieces.
+TEST (VisibleBands, HoldEveryPixelThatIsNotFullyTransparent)
+{
+    for (const auto* name : { "tools/hammer_active.png", "tools/scalpel_active.png", "brain.png", "icons/help.png" })
+    {
+        SCOPED_TRACE (name);
+        const auto picture = vexmora::loadSkinImage (defaultSkin, name);
+        ASSERT_TRUE (picture.isValid());
+        const auto bands = vexmora::visibleBands (picture, 16);
+
+        juce::Image covered (juce::Image::ARGB, picture.getWidth(), picture.getHeight(), true);
+        {
+            juce::Graphics g (covered);
+            for (const auto& band : bands)
+                g.drawImageAt (picture.getClippedImage (band), band.getX(), band.getY());
+        }
+        EXPECT_EQ (differenceBetween (covered, picture).differingPixels, 0);
+
+        auto area = 0;
+        for (const auto& band : bands)
+            area += band.getWidth() * band.getHeight();
+        EXPECT_LT (area, picture.getWidth() * picture.getHeight());
+    }
+}
 } // namespace

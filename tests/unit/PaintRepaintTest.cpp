@@ -190,6 +190,13 @@ TEST (PartialRepaintAreas, APointerMoveAsksOnlyForWhatFollowsThePointer)
     const auto asked = window.asked.getBounds();
     EXPECT_FALSE (asked.isEmpty());
     EXPECT_LT (asked.getWidth() * asked.getHeight(), 1600 * 900 / 8);
+
+    // Most of the hammer's box is transparent, and only where its picture shows can the screen change.
+    auto askedPixels = 0;
+    for (const auto& area : window.asked)
+        askedPixels += area.getWidth() * area.getHeight();
+    const auto hammerBox = window.editor->designScale() * juce::Point<float> (347, 475);
+    EXPECT_LT ((float) askedPixels, hammerBox.x * hammerBox.y / 2.0f);
     window.paintWhatWasAsked();
 
     window.editor->mouseMove (mouseEventAt (*window.editor, window.at (800, 486)));
