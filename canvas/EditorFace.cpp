@@ -187,6 +187,10 @@ void EditorFace::drawWall (juce::Graphics& g, juce::Colour fill, const juce::Ima
                                                            patientBox.withZeroOrigin()),
                                patientBox.getPosition(), scale);
         }
+        // Opaque, the wall is copied onto the screen instead of blended, which gives the same pixels.
+        if (fill.isOpaque())
+            pixels = pixels.convertedToFormat (juce::Image::RGB);
+
         wall = { fill, background, patient, { pixels, {}, visiblePieces (pixels, {}) } };
     }
 
