@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 #include "canvas/DamageModel.h"
 #include "canvas/DamageRender.h"
+#include "canvas/DesignSpace.h"
 #include "canvas/PluginEditor.h"
 #include "engine/PluginProcessor.h"
 #include "support/EditorMouse.h"
@@ -87,7 +88,7 @@ public:
 
     juce::Point<float> editorPointOfDesign (float x, float y) const
     {
-        return juce::Point<float> (x, y) * editor->designScale() + editor->designOffset().toFloat();
+        return DesignSpace::forEditorSize (editor->getWidth(), editor->getHeight()).toEditor (x, y);
     }
 
     juce::RectangleList<int> asked;

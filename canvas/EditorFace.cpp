@@ -164,7 +164,7 @@ void EditorFace::prepareFor (Key newKey)
 
 bool EditorFace::Wall::isMadeOf (juce::Colour newFill, const juce::Image& newBackground, const juce::Image& newPatient) const
 {
-    return ! picture.pieces.empty() && fill == newFill && background == newBackground && patient == newPatient;
+    return picture.pixels.isValid() && fill == newFill && background == newBackground && patient == newPatient;
 }
 
 void EditorFace::drawWall (juce::Graphics& g, juce::Colour fill, const juce::Image& background, juce::Rectangle<int> backgroundBox,

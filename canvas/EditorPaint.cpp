@@ -134,14 +134,13 @@ void VexmoraAudioProcessorEditor::drawActiveTool (juce::Graphics& g)
     if (! pointerInside)
         return;
 
-    const auto space = designSpaceOf (*this);
-    const auto pointer = space.toDesign (lastPointer);
+    const auto box = vexmora::toolPictureBox (toolKind, lastPointer, designSpaceOf (*this));
     prepareFace (g);
 
     if (toolKind == ToolKind::hammer)
-        face.draw (g, FacePicture::hammerActive, hammerActiveImage, space.rounded (pointer.x - 22, pointer.y - 50, 347, 475));
+        face.draw (g, FacePicture::hammerActive, hammerActiveImage, box);
     else if (toolKind == ToolKind::scalpel)
-        face.draw (g, FacePicture::scalpelActive, scalpelActiveImage, space.rounded (pointer.x, pointer.y - 387, 400, 387));
+        face.draw (g, FacePicture::scalpelActive, scalpelActiveImage, box);
 }
 
 void VexmoraAudioProcessorEditor::drawPatientPanel (juce::Graphics& g)
@@ -150,7 +149,7 @@ void VexmoraAudioProcessorEditor::drawPatientPanel (juce::Graphics& g)
     prepareFace (g);
 
     face.draw (g, FacePicture::patientFileBackground, patientFileBackgroundImage, space.rounded (1206, 68, 330, 764),
-                    juce::RectanglePlacement::stretchToFit);
+               juce::RectanglePlacement::stretchToFit);
 
     g.setColour (darkInk);
     g.setFont (vexmora::makeFont ("Georgia", 32.0f * space.scale, true));
@@ -171,13 +170,13 @@ void VexmoraAudioProcessorEditor::drawPatientPanel (juce::Graphics& g)
 
 void VexmoraAudioProcessorEditor::drawHoverBox (juce::Graphics& g)
 {
-    if (! showPercentage || ! pointerInside || optionsOpen || patientPanelOpen
-        || hoverZone < 0 || hoverZone >= (int) zoneNames.size())
+    const auto view = currentView();
+    if (! vexmora::showsHoverBox (view))
         return;
 
     const auto space = designSpaceOf (*this);
     const auto origin = vexmora::hoverBoxOrigin (space.toDesign (lastPointer));
-    const auto box = space.toEditor (origin.x, origin.y, 260, 58);
+    const auto box = vexmora::hoverBoxIn (space, origin);
     const auto corner = 5.0f * space.scale;
 
     g.setColour (hoverBoxFill);
@@ -189,8 +188,8 @@ void VexmoraAudioProcessorEditor::drawHoverBox (juce::Graphics& g)
     drawTextIn (g, zoneNames[(size_t) hoverZone], space.truncated (origin.x + 8, origin.y + 5, 244, 24),
                 juce::Justification::centred);
     g.setFont (vexmora::makeFont ("Georgia", 15.0f * space.scale, false));
-    drawTextIn (g, vexmora::deteriorationText (zoneParameterValue (hoverZone)),
-                space.truncated (origin.x + 8, origin.y + 29, 244, 22), juce::Justification::centred);
+    drawTextIn (g, view.zoneTexts[(size_t) hoverZone], space.truncated (origin.x + 8, origin.y + 29, 244, 22),
+                juce::Justification::centred);
 }
 
 void VexmoraAudioProcessorEditor::drawHelpOverlay (juce::Graphics& g)

@@ -16,12 +16,7 @@ constexpr int outlineBandHeight = 96;
 
 juce::Rectangle<int> toolBox (const EditorView& view, const DesignSpace& space)
 {
-    if (! view.pointerInside || view.tool == ToolKind::none)
-        return {};
-
-    const auto pointer = space.toDesign (view.pointer);
-    return view.tool == ToolKind::hammer ? space.rounded (pointer.x - 22, pointer.y - 50, 347, 475)
-                                         : space.rounded (pointer.x, pointer.y - 387, 400, 387);
+    return view.pointerInside ? toolPictureBox (view.tool, view.pointer, space) : juce::Rectangle<int>();
 }
 
 /** Where the tool's picture shows in its box, placed as the editor draws it. A resampled pixel also
@@ -39,19 +34,13 @@ juce::RectangleList<int> toolPictureAreas (juce::Rectangle<int> box, const Pictu
     return areas;
 }
 
-bool showsHoverBox (const EditorView& view)
-{
-    return view.showPercentage && view.pointerInside && ! view.optionsOpen && ! view.patientPanelOpen
-        && juce::isPositiveAndBelow (view.hoverZone, (int) view.zoneTexts.size());
-}
-
 juce::Rectangle<int> hoverBoxArea (const EditorView& view, const DesignSpace& space)
 {
     if (! showsHoverBox (view))
         return {};
 
     const auto origin = hoverBoxOrigin (space.toDesign (view.pointer));
-    return space.toEditor (origin.x, origin.y, 260, 58).getSmallestIntegerContainer().expanded (margin);
+    return hoverBoxIn (space, origin).getSmallestIntegerContainer().expanded (margin);
 }
 
 juce::String hoverBoxText (const EditorView& view)
@@ -75,6 +64,30 @@ void addMoved (juce::RectangleList<int>& areas, juce::Rectangle<int> before, juc
     areas.add (after);
 }
 } // namespace
+
+juce::Rectangle<int> toolPictureBox (ToolKind tool, juce::Point<float> editorPointer, const DesignSpace& space)
+{
+    const auto pointer = space.toDesign (editorPointer);
+
+    switch (tool)
+    {
+        case ToolKind::hammer: return space.rounded (pointer.x - 22, pointer.y - 50, 347, 475);
+        case ToolKind::scalpel: return space.rounded (pointer.x, pointer.y - 387, 400, 387);
+        case ToolKind::none: break;
+    }
+    return {};
+}
+
+bool showsHoverBox (const EditorView& view)
+{
+    return view.showPercentage && view.pointerInside && ! view.optionsOpen && ! view.patientPanelOpen
+        && juce::isPositiveAndBelow (view.hoverZone, (int) view.zoneTexts.size());
+}
+
+juce::Rectangle<float> hoverBoxIn (const DesignSpace& space, juce::Point<float> designOrigin)
+{
+    return space.toEditor (designOrigin.x, designOrigin.y, 260, 58);
+}
 
 PictureOutline outlineOf (const juce::Image& picture)
 {

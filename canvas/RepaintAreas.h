@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/DamageMark.h"
+#include "canvas/DesignSpace.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -26,6 +27,15 @@ struct EditorView
     /** The damaged brain is drawn anew at the next paint. */
     bool brainChanged = false;
 };
+
+/** Where the editor draws the picture of the tool held under the pointer (editor pixels); empty
+    without a tool. */
+juce::Rectangle<int> toolPictureBox (ToolKind tool, juce::Point<float> editorPointer, const DesignSpace& space);
+
+bool showsHoverBox (const EditorView& view);
+
+/** Where the editor draws the hover box whose corner lies at `designOrigin`, in editor pixels. */
+juce::Rectangle<float> hoverBoxIn (const DesignSpace& space, juce::Point<float> designOrigin);
 
 /** The parts of a picture that are not fully transparent, in its own pixels: only they change the
     screen where the picture moves. */

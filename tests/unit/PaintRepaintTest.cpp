@@ -1,3 +1,4 @@
+#include "canvas/DesignSpace.h"
 #include "canvas/PluginEditor.h"
 #include "engine/Parameters.h"
 #include "support/EditorMouse.h"
@@ -51,7 +52,7 @@ public:
 
     juce::Point<float> at (float designX, float designY) const
     {
-        return juce::Point<float> (designX, designY) * editor->designScale() + editor->designOffset().toFloat();
+        return DesignSpace::forEditorSize (editor->getWidth(), editor->getHeight()).toEditor (designX, designY);
     }
 
     void move (float x, float y) { editor->mouseMove (mouseEventAt (*editor, at (x, y))); paintWhatWasAsked(); }
