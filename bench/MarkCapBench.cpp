@@ -2,7 +2,7 @@
 
 #include "BenchSupport.h"
 #include "canvas/DamageModel.h"
-#include "engine/InputLimits.h"
+#include "input/InputLimits.h"
 #include "canvas/PluginEditor.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
-#include "engine/InputLimits.h"
+#include "input/InputLimits.h"
 #include "patients/PatientDocument.h"
 #include "skins/ImageDecoding.h"
 #include "skins/SkinAssets.h"

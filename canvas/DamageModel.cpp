@@ -1,7 +1,7 @@
 #include "canvas/DamageModel.h"
 
 #include "engine/ExactCompare.h"
-#include "engine/InputLimits.h"
+#include "input/InputLimits.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "canvas/PluginEditor.h"
 #include "engine/Parameters.h"
-#include "engine/TextDecoding.h"
+#include "input/TextDecoding.h"
 
 namespace
 {

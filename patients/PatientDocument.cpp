@@ -1,7 +1,7 @@
 #include "patients/PatientDocument.h"
 
-#include "engine/InputLimits.h"
-#include "engine/TextDecoding.h"
+#include "input/InputLimits.h"
+#include "input/TextDecoding.h"
 #include "skins/ImageDecoding.h"
 
 namespace vexmora

@@ -1,6 +1,6 @@
 #include "patients/PresetFolders.h"
 
-#include "engine/FileReading.h"
+#include "input/FileReading.h"
 
 #include <filesystem>
 

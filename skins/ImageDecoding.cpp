@@ -1,6 +1,6 @@
 #include "skins/ImageDecoding.h"
 
-#include "engine/FileReading.h"
+#include "input/FileReading.h"
 #include "skins/GifDecoding.h"
 
 #include <csetjmp>

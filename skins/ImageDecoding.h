@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "engine/InputLimits.h"
+#include "input/InputLimits.h"
 
 #include <cstddef>
 
@@ -10,7 +10,7 @@
 namespace vexmora
 {
 /** Whether an image of this size may be decoded: a header must not ask for gigabytes, so both
-    each side and the area are limited (engine/InputLimits.h). */
+    each side and the area are limited (input/InputLimits.h). */
 inline bool isSaneImageSize (size_t width, size_t height)
 {
     return width > 0 && height > 0 && width <= (size_t) limits::largestImageSide && height <= (size_t) limits::largestImageSide
@@ -25,6 +25,6 @@ inline bool isSaneImageSize (size_t width, size_t height)
 juce::Image decodeImage (const void* data, size_t size);
 
 /** The whole file decoded with decodeImage; null when readRegularFile refuses it
-    (engine/FileReading.h) or it holds more than limits::largestImageFileBytes. */
+    (input/FileReading.h) or it holds more than limits::largestImageFileBytes. */
 juce::Image decodeImageFile (const juce::File& file);
 } // namespace vexmora

@@ -1,7 +1,7 @@
 #include "skins/SkinIni.h"
 
-#include "engine/InputLimits.h"
-#include "engine/TextDecoding.h"
+#include "input/InputLimits.h"
+#include "input/TextDecoding.h"
 
 namespace vexmora
 {

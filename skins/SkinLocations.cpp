@@ -1,8 +1,8 @@
 #include "skins/SkinLocations.h"
 
-#include "engine/FileReading.h"
-#include "engine/InputLimits.h"
-#include "engine/TextDecoding.h"
+#include "input/FileReading.h"
+#include "input/InputLimits.h"
+#include "input/TextDecoding.h"
 
 #if JUCE_LINUX
  #include <dlfcn.h>

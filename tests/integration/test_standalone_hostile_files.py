@@ -24,7 +24,7 @@ NAME_BOX_BOTTOM = 68
 PATIENT_MENU_X = 590
 MENU_ROW = 22
 
-# Above the program's limit on patient files (8 MiB, engine/InputLimits.h).
+# Above the program's limit on patient files (8 MiB, input/InputLimits.h).
 OVERSIZED_PATIENT_BYTES = 9 * 1024 * 1024
 LONG_LINE_BYTES = 20 * 1024 * 1024
 

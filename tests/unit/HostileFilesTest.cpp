@@ -1,6 +1,6 @@
 // Files from outside that are not what they claim: FIFOs, sockets, devices, folders, and files past
 // their size limit. Every reader and every listing gives its "unreadable" result for them, at once.
-#include "engine/InputLimits.h"
+#include "input/InputLimits.h"
 #include "patients/PatientDocument.h"
 #include "patients/PresetFolders.h"
 #include "skins/ImageDecoding.h"

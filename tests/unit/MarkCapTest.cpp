@@ -1,7 +1,7 @@
 #include "tests/unit/EditorShellTestSupport.h"
 
 #include "canvas/ToolRules.h"
-#include "engine/InputLimits.h"
+#include "input/InputLimits.h"
 #include "patients/PatientDocument.h"
 
 namespace

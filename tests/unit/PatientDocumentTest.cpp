@@ -1,4 +1,4 @@
-#include "engine/InputLimits.h"
+#include "input/InputLimits.h"
 #include "patients/PatientDocument.h"
 
 #include <gtest/gtest.h>

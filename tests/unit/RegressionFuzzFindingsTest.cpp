@@ -3,9 +3,9 @@
 #include "RegressionInputs.h"
 #include "SkinTestSupport.h"
 
-#include "engine/InputLimits.h"
+#include "input/InputLimits.h"
 #include "engine/PluginProcessor.h"
-#include "engine/TextDecoding.h"
+#include "input/TextDecoding.h"
 #include "patients/PatientDocument.h"
 #include "skins/ImageDecoding.h"
 #include "skins/SkinAssets.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/InputLimits.h"
+#include "input/InputLimits.h"
 #include "skins/SkinIni.h"
 #include "SkinTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/InputLimits.h"
+#include "input/InputLimits.h"
 #include "skins/SkinLocations.h"
 #include "SkinTestSupport.h"
 

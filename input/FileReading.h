@@ -7,7 +7,7 @@
 
 /** The one way files from outside (patients, skin.ini, the selection file, skin images) are read.
     A FIFO nobody writes would block an open() for good, a device such as /dev/zero never ends, so
-    only regular files are read, never more than a stated size (engine/InputLimits.h), and nothing
+    only regular files are read, never more than a stated size (input/InputLimits.h), and nothing
     is opened just to find out what it is. */
 namespace vexmora
 {

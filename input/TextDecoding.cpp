@@ -1,7 +1,7 @@
-#include "engine/TextDecoding.h"
+#include "input/TextDecoding.h"
 
-#include "engine/FileReading.h"
-#include "engine/InputLimits.h"
+#include "input/FileReading.h"
+#include "input/InputLimits.h"
 
 namespace vexmora
 {

@@ -17,7 +17,7 @@ juce::String utf8TextFromBytes (const void* data, size_t size);
 
 /** A file's text read the way File::loadFileAsString reads it (UTF-16 and UTF-8 byte-order marks
     honoured), with malformed UTF-8 repaired; empty when readRegularFile refuses the file
-    (engine/FileReading.h) or it holds more than largestSize bytes. */
+    (input/FileReading.h) or it holds more than largestSize bytes. */
 juce::String loadTextFile (const juce::File& file, std::int64_t largestSize);
 
 /** The framework's XML parse of the text, or null. What the framework's parser cannot survive is

@@ -1,4 +1,4 @@
-#include "engine/FileReading.h"
+#include "input/FileReading.h"
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <cerrno>
