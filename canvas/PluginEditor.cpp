@@ -24,7 +24,7 @@ VexmoraAudioProcessorEditor::VexmoraAudioProcessorEditor (VexmoraAudioProcessor&
 
     // A fresh instance, never shown with a skin, starts undamaged.
     if (! state.hasProperty ("activeSkin"))
-        vexmora::parameters::resetToZero (processorRef.valueTreeState);
+        processorRef.resetParametersToZero();
 
     skinFolder = chooseStartupSkin();
     loadSkin (skinFolder);

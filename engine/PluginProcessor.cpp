@@ -51,6 +51,19 @@ void VexmoraAudioProcessor::setCurrentProgram (int) {}
 const juce::String VexmoraAudioProcessor::getProgramName (int) { return "Default"; }
 void VexmoraAudioProcessor::changeProgramName (int, const juce::String&) {}
 
+void VexmoraAudioProcessor::resetParametersToZero()
+{
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+        vexmora::parameters::resetToZero (valueTreeState);
+    else
+        pendingZeroReset.triggerAsyncUpdate();
+}
+
+void VexmoraAudioProcessor::PendingZeroReset::handleAsyncUpdate()
+{
+    vexmora::parameters::resetToZero (valueTreeState);
+}
+
 void VexmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (auto xml = valueTreeState.copyState().createXml())
@@ -59,6 +72,9 @@ void VexmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VexmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // The host has decided the parameters; a reset still waiting for the message thread would undo it.
+    pendingZeroReset.cancelPendingUpdate();
+
     auto xml = vexmora::parseStateBlobXml (data, sizeInBytes);
 
     if (xml != nullptr && xml->getTagName().equalsIgnoreCase (stateType.toString()))

@@ -45,10 +45,29 @@ public:
     /** The six parameters, in host order. */
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    /** Sets every parameter to 0 and tells the host, always from the message thread: at once when
+        called there, else as soon as the message thread runs, unless a state is restored first.
+        JUCE's VST3 client keeps a value told from another thread (a host may create the editor on
+        a thread the client does not count as its message thread yet) until the next processed
+        block, and only then hands it to the host, over whatever the host restored meanwhile. */
+    void resetParametersToZero();
+
     juce::AudioProcessorValueTreeState valueTreeState;
 
 private:
     friend struct EngineStateProbe;
+
+    /** The reset asked for off the message thread, waiting for it. */
+    class PendingZeroReset : public juce::AsyncUpdater
+    {
+    public:
+        explicit PendingZeroReset (juce::AudioProcessorValueTreeState& parameters) : valueTreeState (parameters) {}
+
+    private:
+        void handleAsyncUpdate() override;
+
+        juce::AudioProcessorValueTreeState& valueTreeState;
+    };
 
     struct RepeatReadPoint
     {
@@ -111,6 +130,8 @@ private:
     std::atomic<float>* spaceValue = valueTreeState.getRawParameterValue ("space");
     std::atomic<float>* memoryValue = valueTreeState.getRawParameterValue ("memory");
     std::atomic<float>* timeValue = valueTreeState.getRawParameterValue ("time");
+
+    PendingZeroReset pendingZeroReset { valueTreeState };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexmoraAudioProcessor)
 };

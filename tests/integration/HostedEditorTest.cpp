@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +60,40 @@ juce::Rectangle<int> showEditorFor (juce::AudioPluginInstance& plugin, int milli
     const auto bounds = editor->getBounds();
     window.clearContentComponent();
     return bounds;
+}
+
+/** Sets every parameter as the host's automation does, through the host's own parameter objects. */
+void setParametersFromHost (juce::AudioPluginInstance& plugin, const std::array<float, 6>& values)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        plugin.getParameters()[(int) i]->setValue (values[i]);
+}
+
+/** The values the host holds for the six parameters. */
+std::array<float, 6> hostParameterValues (juce::AudioPluginInstance& plugin)
+{
+    std::array<float, 6> values {};
+
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = plugin.getParameters()[(int) i]->getValue();
+
+    return values;
+}
+
+/** Expects the host to hold the given values and the processor's saved state to hold the same. */
+void expectHostAndStateHold (juce::AudioPluginInstance& plugin, const std::array<float, 6>& expected, const char* when)
+{
+    const auto state = hosted::pluginStateOf (plugin);
+    ASSERT_NE (state, nullptr) << when;
+    const auto values = hostParameterValues (plugin);
+
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        EXPECT_NEAR (values[i], expected[i], 1.0e-6f) << when << ": " << hosted::parameterIds[i];
+        const auto* child = state->getChildByAttribute ("id", hosted::parameterIds[i]);
+        ASSERT_NE (child, nullptr) << when << ": " << hosted::parameterIds[i];
+        EXPECT_NEAR (child->getDoubleAttribute ("value", -1.0), values[i], 1.0e-6) << when << ": " << hosted::parameterIds[i];
+    }
 }
 
 } // namespace
@@ -162,5 +197,60 @@ TEST_F (HostedVexmoraEditor, NaNAutomationWithTheEditorOpenLeavesTheHostResponsi
 
     finished = true;
     watchdog.join();
+    instance->releaseResources();
+}
+
+// A host creates the view before attaching it, on a thread JUCE's VST3 client does not count as its
+// message thread yet; what the editor's constructor told the host from there reached it only with
+// the next processed block. The editor of a fresh instance told six zeros that way, and they
+// overwrote a state the host restored meanwhile: the host kept its values while the plug-in saved
+// zeros. This is the order in which pluginval found it (seed 10: automation, editor automation, a
+// restore with the editor open, audio, a state round trip).
+TEST_F (HostedVexmoraEditor, HostRestoresWithTheEditorOpenAndTheStateFollowsTheParametersAfterward)
+{
+    const std::array<float, 6> zeros {};
+    const std::array<float, 6> beforeShown { 0.5f, 0.25f, 0.75f, 0.0f, 1.0f, 0.5f };
+    const std::array<float, 6> automated { 0.468f, 0.182f, 0.207f, 0.606f, 0.592f, 0.758f };
+    const std::array<float, 6> overwritten { 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f };
+    const std::array<float, 6> later { 0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f };
+
+    const auto processBlock = blocksOfTestSignal (*instance);
+    setParametersFromHost (*instance, beforeShown);
+    EXPECT_EQ (processBlock(), 0);
+
+    showEditorFor (*instance, 300, [this, &zeros, &automated, &overwritten]
+    {
+        // Never shown with a skin before, the instance starts undamaged, and the host knows it.
+        expectHostAndStateHold (*instance, zeros, "with the editor of a fresh instance open");
+
+        setParametersFromHost (*instance, automated);
+        juce::MemoryBlock saved;
+        instance->getStateInformation (saved);
+        setParametersFromHost (*instance, overwritten);
+        instance->setStateInformation (saved.getData(), (int) saved.getSize());
+    });
+
+    for (int block = 0; block < 4; ++block)
+        EXPECT_EQ (processBlock(), 0);
+
+    expectHostAndStateHold (*instance, automated, "after the editor closed and audio ran");
+
+    // The state round trip of a host: save, change each parameter, restore, and each comes back.
+    juce::MemoryBlock saved;
+    instance->getStateInformation (saved);
+
+    for (size_t i = 0; i < later.size(); ++i)
+    {
+        instance->getParameters()[(int) i]->setValue (later[i]);
+        instance->setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_NEAR (instance->getParameters()[(int) i]->getValue(), automated[i], 1.0e-6f) << hosted::parameterIds[i];
+    }
+
+    // Changed again and processed, the parameters are what the state holds.
+    setParametersFromHost (*instance, later);
+    for (int block = 0; block < 4; ++block)
+        EXPECT_EQ (processBlock(), 0);
+
+    expectHostAndStateHold (*instance, later, "after the parameters changed again");
     instance->releaseResources();
 }
