@@ -1,4 +1,7 @@
 #include "tests/unit/EditorShellTestSupport.h"
+#include "tests/unit/EngineTestSupport.h"
+
+#include <thread>
 
 namespace
 {
@@ -10,6 +13,28 @@ void setAllParameters (VexmoraAudioProcessor& processor, float value)
 {
     for (auto* id : vexmora::parameters::ids)
         processor.valueTreeState.getParameter (id)->setValueNotifyingHost (value);
+}
+
+/** Counts what the processor tells its host, and from which thread. */
+struct HostNotifications : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    {
+        ++(juce::MessageManager::getInstance()->isThisTheMessageThread() ? onMessageThread : elsewhere);
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::atomic<int> onMessageThread { 0 }, elsewhere { 0 };
+};
+
+/** An editor built on a thread of its own, as a host may build the view of a VST3 plug-in. */
+std::unique_ptr<VexmoraAudioProcessorEditor> editorBuiltOffTheMessageThread (VexmoraAudioProcessor& processor)
+{
+    std::unique_ptr<VexmoraAudioProcessorEditor> editor;
+    std::thread builder ([&] { editor = std::make_unique<VexmoraAudioProcessorEditor> (processor); });
+    builder.join();
+    return editor;
 }
 } // namespace
 
@@ -145,4 +170,43 @@ TEST_F (EditorShell, StartsWithMarksFromTheStateAndItsFingerprint)
     EXPECT_FALSE (second.optionsOpen || second.patientPanelOpen || second.helpVisible);
     EXPECT_TRUE (second.showPercentage);
     EXPECT_EQ (second.toolKind, ToolKind::none);
+}
+
+// JUCE's VST3 client holds a value told off its message thread until the next processed block and
+// hands it to the host only then, over any state the host restored meanwhile. So the fresh editor's
+// reset waits for the message thread, and a restored state drops it.
+TEST (EditorShellStartup, FreshEditorBuiltOffTheMessageThreadResetsFromThereUnlessAStateIsRestored)
+{
+    editortest::ScopedScratchHome home;
+
+    for (const bool restoredMeanwhile : { false, true })
+    {
+        SCOPED_TRACE (restoredMeanwhile ? "restored meanwhile" : "not restored");
+        VexmoraAudioProcessor fresh;
+        setAllParameters (fresh, 0.5f);
+        juce::MemoryBlock atQuarter;
+        {
+            VexmoraAudioProcessor other;
+            setAllParameters (other, 0.25f);
+            other.getStateInformation (atQuarter);
+        }
+
+        HostNotifications host;
+        fresh.addListener (&host);
+        const auto editor = editorBuiltOffTheMessageThread (fresh);
+        EXPECT_EQ (host.elsewhere.load(), 0);
+
+        if (restoredMeanwhile)
+            fresh.setStateInformation (atQuarter.getData(), (int) atQuarter.getSize());
+
+        host.onMessageThread = 0;
+        EngineStateProbe::deliverPendingZeroReset (fresh);
+
+        for (auto* id : vexmora::parameters::ids)
+            EXPECT_NEAR (fresh.valueTreeState.getParameter (id)->getValue(), restoredMeanwhile ? 0.25f : 0.0f, 0.0005f) << id;
+
+        EXPECT_EQ (host.elsewhere.load(), 0);
+        EXPECT_EQ (host.onMessageThread.load(), restoredMeanwhile ? 0 : vexmora::parameters::count);
+        fresh.removeListener (&host);
+    }
 }
