@@ -175,7 +175,7 @@ TEST_F (EditorShell, StartsWithMarksFromTheStateAndItsFingerprint)
 // JUCE's VST3 client holds a value told off its message thread until the next processed block and
 // hands it to the host only then, over any state the host restored meanwhile. So the fresh editor's
 // reset waits for the message thread, and a restored state drops it.
-TEST (EditorShellStartup, FreshEditorBuiltOffTheMessageThreadResetsFromThereUnlessAStateIsRestored)
+TEST (EditorShellStartup, FreshEditorBuiltOffTheMessageThreadResetsFromTheMessageThreadUnlessAStateIsRestored)
 {
     editortest::ScopedScratchHome home;
 
@@ -195,6 +195,7 @@ TEST (EditorShellStartup, FreshEditorBuiltOffTheMessageThreadResetsFromThereUnle
         fresh.addListener (&host);
         const auto editor = editorBuiltOffTheMessageThread (fresh);
         EXPECT_EQ (host.elsewhere.load(), 0);
+        EXPECT_NEAR (fresh.valueTreeState.getParameter ("emotion")->getValue(), 0.5f, 0.0005f);
 
         if (restoredMeanwhile)
             fresh.setStateInformation (atQuarter.getData(), (int) atQuarter.getSize());
