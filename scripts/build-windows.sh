@@ -12,6 +12,8 @@
 #   VEXMORA_WINDOWS_DEPS_CACHE=dir  where the MinGW libpng and libjpeg are kept between runs
 #                                   (default ~/.cache/vexmora-windows-deps)
 #   VEXMORA_BUILD_JOBS=n            parallel jobs (default: all cores)
+#   VEXMORA_WINDOWS_CMAKE_ARGS="…"  more options for the configure step (split at spaces), for
+#                                   example -DCMAKE_CROSSCOMPILING_EMULATOR=wine
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_root="$PWD"
@@ -149,5 +151,5 @@ cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYP
       -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
       -DVEXMORA_WINDOWS_DEPS_PREFIXES="$png_prefix;$jpeg_prefix" \
       -DVEXMORA_BUILD_TESTS="${VEXMORA_BUILD_TESTS:-OFF}" -DVEXMORA_BUILD_BENCHMARKS=OFF \
-      "${juce_options[@]}"
+      "${juce_options[@]}" ${VEXMORA_WINDOWS_CMAKE_ARGS:-}
 cmake --build "$build_dir" --parallel "$jobs" --target VexmoraInstaller "$@"
