@@ -2,6 +2,7 @@
 
 #include "engine/ExactCompare.h"
 #include "input/InputLimits.h"
+#include "input/NumberReading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,8 +37,8 @@ bool boundingSpan (float centre, float reach, int size, int& first, int& last)
     if (! (low <= high) || high < 0.0f || low > lastIndex)
         return false;
 
-    first = low > 0.0f ? (int) low : 0;
-    last = high < lastIndex ? (int) high : size - 1;
+    first = truncateClamped (low, 0, size - 1);
+    last = truncateClamped (high, 0, size - 1);
     return true;
 }
 
@@ -144,8 +145,8 @@ std::vector<double> fieldCeilings (int width, int height, const std::vector<std:
     for (const auto& [centre, square] : holes)
     {
         const auto leastShare = 0.7489 * (double) square.reach;
-        const auto middleColumn = (int) std::clamp (centre.x, (float) square.firstColumn, (float) square.lastColumn);
-        const auto middleRow = (int) std::clamp (centre.y, (float) square.firstRow, (float) square.lastRow);
+        const auto middleColumn = truncateClamped (centre.x, square.firstColumn, square.lastColumn);
+        const auto middleRow = truncateClamped (centre.y, square.firstRow, square.lastRow);
 
         for (int py = std::max (square.firstRow, middleRow - nearCentre); py <= std::min (square.lastRow, middleRow + nearCentre); ++py)
         {
@@ -180,27 +181,14 @@ int nearestPixelIndex (float coordinate, int size)
     return juce::roundToInt (coordinate);
 }
 
-/** An int property; a double too large for an int is clamped rather than converted out of range. */
 int32_t readIntProperty (const juce::ValueTree& tree, const juce::Identifier& name, int defaultValue)
 {
-    const auto& value = tree.getProperty (name, defaultValue);
-
-    if (value.isDouble())
-    {
-        const auto number = (double) value;
-        if (! std::isfinite (number))
-            return defaultValue;
-
-        return (int32_t) juce::jlimit ((double) std::numeric_limits<int32_t>::min(),
-                                       (double) std::numeric_limits<int32_t>::max(), number);
-    }
-
-    return (int32_t) (int) value;
+    return readInt (tree.getProperty (name, defaultValue), defaultValue);
 }
 
 float readFloatProperty (const juce::ValueTree& tree, const juce::Identifier& name, double defaultValue)
 {
-    return markNumberFrom (tree.getProperty (name, defaultValue));
+    return markNumberFrom (readDouble (tree.getProperty (name, defaultValue)));
 }
 } // namespace
 
@@ -433,14 +421,6 @@ ZoneCoverage::ZoneCoverage (const std::vector<juce::Point<int>>& zonePixels, con
     stacks = std::move (merged);
 }
 
-int ZoneCoverage::clampedColumn (double column, int lowest, int highest)
-{
-    if (! (column > (double) lowest))
-        return lowest;
-
-    return column < (double) highest ? (int) column : highest;
-}
-
 float ZoneCoverage::fractionAt (float factor)
 {
     if (listedPixels == 0 || listedCells.empty())
@@ -486,8 +466,8 @@ float ZoneCoverage::fractionAt (float factor)
 
                 // Columns further out than the reached disc, less a pixel for rounding, are skipped.
                 const auto halfChord = std::sqrt (reachedSquared - dySquared) + 1.0;
-                const auto fromColumn = clampedColumn ((double) mark.x - halfChord, firstColumn, lastColumn);
-                const auto toColumn = clampedColumn ((double) mark.x + halfChord + 1.0, firstColumn, lastColumn);
+                const auto fromColumn = truncateClamped ((double) mark.x - halfChord, firstColumn, lastColumn);
+                const auto toColumn = truncateClamped ((double) mark.x + halfChord + 1.0, firstColumn, lastColumn);
 
                 for (int px = fromColumn; px <= toColumn; ++px)
                 {

@@ -74,7 +74,6 @@ private:
     enum : uint8_t { open, covered, settledOpen, outsideZone };
 
     size_t boxIndex (int x, int y) const { return (size_t) (x - left) + (size_t) (y - top) * boxWidth; }
-    static int clampedColumn (double column, int lowest, int highest);
     static bool rimCovers (float reach, float widestOutline, float dx, float dy, const SeedPhases& seeds);
 
     int width = 0, height = 0;

@@ -1,5 +1,7 @@
 #include "canvas/DamageRender.h"
 
+#include "input/NumberReading.h"
+
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -36,15 +38,6 @@ void setPixel (juce::Image::BitmapData& argbData, int x, int y, juce::PixelARGB 
 bool isInside (const juce::Image::BitmapData& data, int x, int y)
 {
     return x >= 0 && y >= 0 && x < data.width && y < data.height;
-}
-
-/** max (1, trunc (value)), safe for any float. */
-int atLeastOneTruncated (float value)
-{
-    if (! (value >= 1.0f))
-        return 1;
-
-    return value >= 2.0e9f ? 2000000000 : (int) value;
 }
 
 juce::Image argbCopyOf (const juce::Image& image)
@@ -120,7 +113,7 @@ void splatterMark (juce::Image::BitmapData& cache, const juce::Image::BitmapData
         if (! isInside (cache, centreX, centreY) || ! isUndamagedBrain (cache, brain, centreX, centreY))
             continue;
 
-        const auto radius = random.nextInt (atLeastOneTruncated (reach / 5.0f)) + 1;
+        const auto radius = random.nextInt (truncateClamped (reach / 5.0f, 1, 2000000000)) + 1;
         drawDroplet (cache, brain, centreX, centreY, radius, colour);
     }
 }

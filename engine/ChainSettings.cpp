@@ -14,17 +14,6 @@ constexpr double lowestUsableRate = 196.0;
 constexpr double highestUsableRate = 1309441.0;
 } // namespace
 
-int truncateClamped (double value, int lowest, int highest) noexcept
-{
-    if (! (value >= (double) lowest))
-        return lowest;
-
-    if (value >= (double) highest)
-        return highest;
-
-    return (int) value;
-}
-
 int delayLineLength (double sampleRate, double seconds, int samplesPerBlock) noexcept
 {
     const auto span = (juce::int64) truncateClamped (sampleRate * seconds, 0, std::numeric_limits<int>::max());

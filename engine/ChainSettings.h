@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "input/NumberReading.h"
+
 #include <array>
 
 namespace vexmora::engine
@@ -15,10 +17,6 @@ inline constexpr double vibratoLineSeconds = 0.08;
 /** Slice length and playback window of the repeat, in beats, for each repeat index. */
 inline constexpr std::array<float, 8> repeatSliceBeats { 1.0f, 0.75f, 0.5f, 0.25f, 0.125f, 0.0625f, 0.03125f, 0.015625f };
 inline constexpr std::array<float, 8> repeatWindowBeats { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.5f, 0.25f, 0.125f };
-
-/** (int) value clamped to [lowest, highest]; identical to truncating and then clamping for every
-    finite value, and also defined for NaN (lowest) and infinities, which a plain cast is not. */
-int truncateClamped (double value, int lowest, int highest) noexcept;
 
 /** Length of a delay line: the block size plus the given span of seconds, never negative. */
 int delayLineLength (double sampleRate, double seconds, int samplesPerBlock) noexcept;

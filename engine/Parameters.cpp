@@ -1,5 +1,7 @@
 #include "engine/Parameters.h"
 
+#include "input/NumberReading.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,11 +18,10 @@ bool namesParameter (const juce::ValueTree& child)
     return std::any_of (ids.begin(), ids.end(), [&id] (const char* parameterId) { return id == parameterId; });
 }
 
-/** Whether the float the value tree state makes of a stored value (through var's double) is usable.
-    The range check on the double keeps the narrowing to float defined for huge numbers. */
-bool holdsUsableValue (const juce::var& stored)
+/** Whether the float the value tree state makes of a stored number is usable. The range check on
+    the double keeps the narrowing to float defined for huge numbers. */
+bool isUsableNumber (double number)
 {
-    const auto number = (double) stored;
     return std::abs (number) <= 2.0 && isUsableValue ((float) number);
 }
 } // namespace
@@ -50,8 +51,11 @@ juce::ValueTree withUsableValues (juce::ValueTree state)
     {
         const auto* stored = child.getPropertyPointer (valueProperty);
 
-        if (stored != nullptr && namesParameter (child) && ! holdsUsableValue (*stored))
-            child.setProperty (valueProperty, defaultValue, nullptr);
+        if (stored != nullptr && namesParameter (child))
+        {
+            const auto number = readDouble (*stored);
+            child.setProperty (valueProperty, isUsableNumber (number) ? number : (double) defaultValue, nullptr);
+        }
     }
 
     return state;

@@ -34,10 +34,11 @@ inline float usableOrDefault (float value) noexcept
     the default here: a host may automate NaN, and a NaN reaching a Slider never settles. */
 juce::NormalisableRange<float> valueRange();
 
-/** Sets the value of each parameter child of a state tree (a child whose `id` names a parameter,
-    the way the value tree state connects them) to the default where the value tree state would
-    read a number that is not usable. Usable values, missing values and all other children are left
-    exactly as they are. The tree is changed in place (a ValueTree is shared) and returned. */
+/** Replaces the value of each parameter child of a state tree (a child whose `id` names a parameter,
+    the way the value tree state connects them) by the number it holds, read with readDouble
+    (input/NumberReading.h), or by the default where that number is not usable; so the value tree
+    state never parses text itself. Missing values and all other children are left exactly as they
+    are. The tree is changed in place (a ValueTree is shared) and returned. */
 juce::ValueTree withUsableValues (juce::ValueTree state);
 
 /** The undamaged brain: every parameter at 0, told to the host. */

@@ -1,6 +1,7 @@
 #include "patients/PatientDocument.h"
 
 #include "input/InputLimits.h"
+#include "input/NumberReading.h"
 #include "input/TextDecoding.h"
 #include "skins/ImageDecoding.h"
 
@@ -34,23 +35,23 @@ std::optional<int> intAttribute (const juce::XmlElement& element, const char* na
     if (! element.hasAttribute (name))
         return {};
 
-    return element.getStringAttribute (name).getIntValue();
+    return readInt (element.getStringAttribute (name));
 }
 
 float floatAttribute (const juce::XmlElement& element, const char* name)
 {
-    return markNumberFrom (element.getStringAttribute (name).getDoubleValue());
+    return markNumberFrom (readDouble (element.getStringAttribute (name)));
 }
 
 DamageMark readMark (const juce::XmlElement& element)
 {
     DamageMark mark;
-    mark.zone = element.getStringAttribute ("zone").getIntValue();
+    mark.zone = readInt (element.getStringAttribute ("zone"));
     mark.x = floatAttribute (element, "x");
     mark.y = floatAttribute (element, "y");
     mark.radius = floatAttribute (element, "radius");
     mark.strength = floatAttribute (element, "strength");
-    mark.seed = element.getStringAttribute ("seed").getIntValue();
+    mark.seed = readInt (element.getStringAttribute ("seed"));
     return mark;
 }
 

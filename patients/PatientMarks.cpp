@@ -92,7 +92,8 @@ public:
             if (part > best.distance || (below >= rows.size() && above == 0))
                 return best.index;
 
-            if (belowPart <= abovePart)
+            // Far from the brain both parts can be infinite; only a side with rows left is taken.
+            if (below < rows.size() && (above == 0 || belowPart <= abovePart))
                 offer (best, rows[below++], x, y);
             else
                 offer (best, rows[--above], x, y);

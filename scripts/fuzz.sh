@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, ASan + UBSan) in build-fuzz and runs each of them in parallel
 # for a fixed time. Fails on any crash, leak, sanitizer report, timeout or out-of-memory.
-#   scripts/fuzz.sh            15 s per target (60 s in all), as CI runs it
+#   scripts/fuzz.sh            15 s per target (in parallel), as CI runs it
 #   scripts/fuzz.sh 600        ten minutes per target
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-15}"
 build=build-fuzz
-targets=(FuzzStateAndEditor FuzzPatientDocument FuzzSkinIni FuzzSkinImages)
+targets=(FuzzStateAndEditor FuzzPatientDocument FuzzPatientIntoEditor FuzzSkinIni FuzzSkinImages)
 
 launcher=()
 if command -v ccache > /dev/null; then

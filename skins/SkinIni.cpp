@@ -1,6 +1,7 @@
 #include "skins/SkinIni.h"
 
 #include "input/InputLimits.h"
+#include "input/NumberReading.h"
 #include "input/TextDecoding.h"
 
 namespace vexmora
@@ -60,7 +61,7 @@ juce::Colour readSkinColourFromText (const juce::String& iniText, const juce::St
         if (valueText.equalsIgnoreCase ("black"))
             return juce::Colour (opaqueBlack);
 
-        const auto colour = juce::Colour::fromString (valueText);
+        const auto colour = juce::Colour (readHexArgb (valueText));
 
         // A lone "#FF000000" or "FF000000" is taken as no value; only the spelled-out form counts.
         if (colour.getARGB() != opaqueBlack || valueText.equalsIgnoreCase ("0xff000000"))

@@ -29,7 +29,7 @@ juce::String loadSkinIniText (const juce::File& skinFolder);
 juce::String readSkinStringFromText (const juce::String& iniText, const juce::String& key, const juce::String& fallback);
 
 /** The first accepted colour line of the key: exactly one "=", value "black" or hex digits as
-    Colour::fromString reads them. Opaque black written any way but "black" or "0xff000000" is passed
+    readHexArgb reads them. Opaque black written any way but "black" or "0xff000000" is passed
     over, so a later line of the key can still decide. */
 juce::Colour readSkinColourFromText (const juce::String& iniText, const juce::String& key, juce::Colour fallback);
 

@@ -44,7 +44,7 @@ void prepareSandbox()
     // Named by the selection file, so this skin wins over any shipped default found beside the target.
     sandboxFolder = juce::File (folderTemplate);
     const auto applicationData = sandboxFolder.getChildFile (".config");
-    writeSmallSkin (vexmora::getUserSkinsFolder (applicationData).getChildFile (smallSkinName));
+    writeSmallSkin (selectedSkinFolder());
     vexmora::writeSelection (applicationData, smallSkinName);
 }
 
@@ -53,17 +53,22 @@ juce::File sandbox()
     return sandboxFolder;
 }
 
-void writeSmallSkin (const juce::File& folder)
+juce::File selectedSkinFolder()
+{
+    return vexmora::getUserSkinsFolder (sandboxFolder.getChildFile (".config")).getChildFile (smallSkinName);
+}
+
+void writeSmallSkin (const juce::File& folder, int brainWidth, int brainHeight)
 {
     juce::Image background (juce::Image::ARGB, 96, 54, true);
     background.clear (background.getBounds(), juce::Colours::white);
     writePng (folder.getChildFile ("background.png"), background);
 
-    juce::Image brain (juce::Image::ARGB, 120, 100, true);
+    juce::Image brain (juce::Image::ARGB, brainWidth, brainHeight, true);
     {
         juce::Graphics g (brain);
         g.setColour (juce::Colour (0xFFE0A0A0));
-        g.fillEllipse (0.0f, 0.0f, 120.0f, 100.0f);
+        g.fillEllipse (0.0f, 0.0f, (float) brainWidth, (float) brainHeight);
     }
     writePng (folder.getChildFile ("brain.png"), brain);
 }

@@ -16,8 +16,11 @@ void prepareSandbox();
 /** The scratch folder made by prepareSandbox. */
 juce::File sandbox();
 
+/** The folder of the skin prepareSandbox selects. */
+juce::File selectedSkinFolder();
+
 /** Writes a skin folder with a plain background and a brain whose opaque pixels form an oval. */
-void writeSmallSkin (const juce::File& folder);
+void writeSmallSkin (const juce::File& folder, int brainWidth = 120, int brainHeight = 100);
 
 /** Replaces a file's content with the given bytes, creating missing parent folders. */
 void writeBytes (const juce::File& file, const uint8_t* data, size_t size);

@@ -68,8 +68,20 @@ LARGEST_SEED = 65536
 NON_FINITE = ["nan", "-nan", "inf", "-inf", "1e999", "-1e999", "1e300", "-1e300", "NaN", "Infinity"]
 
 
-def non_finite_marks(values):
-    return ('<DamageMarks brainWidth="1e999" brainHeight="-2147483649">'
+# Numbers whose exponent or digits go beyond any int, which the framework's own readers overflow on.
+OVERFLOWING = ["1e9999999999", "-1e-9999999999", "1" + "0" * 400, "1e2147483648", "-2147483648",
+               "99999999999e-99999999999", " -7e+99999999999999junk"]
+# Finite numbers far beyond any brain.
+HUGE_FINITE = ["1e30", "-1e30", "3.4028235e38", "-3.4028235e38", "1e9", "-1e9"]
+
+
+def params_of(values):
+    return "".join('<PARAM id="%s" value="%s"/>' % (pid, values[i % len(values)]) for i, pid in
+                   enumerate(["emotion", "memory", "space", "time", "comprehension", "personality"]))
+
+
+def non_finite_marks(values, width="1e999", height="-2147483649"):
+    return ('<DamageMarks brainWidth="%s" brainHeight="%s">' % (width, height)
             + "".join('<Mark zone="%d" x="%s" y="%s" radius="%s" strength="%s" seed="99999999999"/>'
                       % (i % 6, values[i % len(values)], values[(i + 1) % len(values)],
                          values[(i + 2) % len(values)], values[(i + 3) % len(values)]) for i in range(10))
@@ -97,6 +109,8 @@ def state_blobs():
     yield "non_finite_marks", blob(state(children=PARAMS + non_finite_marks(NON_FINITE)))
     yield "many_marks", blob(state(children=PARAMS + many_marks(LARGEST_SEED - 1024)))
     yield "long_line", blob(state(' activeSkin="%s"' % ("s" * (LARGEST_SEED - 2048)), PARAMS))
+    yield "overflowing_numbers", blob(state(children=params_of(OVERFLOWING) + non_finite_marks(OVERFLOWING)))
+    yield "huge_finite_marks", blob(state(children=PARAMS + non_finite_marks(HUGE_FINITE)))
 
 
 def patient_documents():
@@ -110,6 +124,11 @@ def patient_documents():
     yield "non_finite_marks", state(children=PARAMS + non_finite_marks(NON_FINITE))
     yield "many_marks", state(children=PARAMS + many_marks(LARGEST_SEED - 1024, ' brainWidth="120" brainHeight="100"'))
     yield "long_line", state(' activePreset="%s"' % ("p" * (LARGEST_SEED - 2048)), PARAMS + SIZED_MARKS)
+    yield "overflowing_numbers", state(children=params_of(OVERFLOWING)
+                                       + non_finite_marks(OVERFLOWING, OVERFLOWING[0], OVERFLOWING[4]))
+    yield "huge_finite_marks", state(children=PARAMS + non_finite_marks(HUGE_FINITE, "240", "50"))
+    yield "huge_finite_marks_one_pixel", state(children=PARAMS + non_finite_marks(HUGE_FINITE, "1", "1"))
+    yield "huge_finite_marks_huge_brain", state(children=PARAMS + non_finite_marks(HUGE_FINITE, "2000000000", "7"))
     yield "doctype_entities", ('<!DOCTYPE PARAMETERS [<!ENTITY v "0.5"><!ENTITY % p "x">]>'
                                '<PARAMETERS><PARAM id="time" value="&v;"/>&#65;&amp;</PARAMETERS>')
 
@@ -122,6 +141,8 @@ def skin_inis():
     yield "non_finite", "".join("%s = %s\r\n" % (key, value) for key, value in
                                 zip(["background", "blood", "patient_file_text_color", "zone_1_name", "zone_2_name"],
                                     ["nan", "inf", "-1e999", "nan", "1e999"]))
+    yield "overflowing_numbers", "".join("%s = %s\r\n" % (key, value) for key, value in
+                                         zip(["background", "blood", "patient_file_text_color"], OVERFLOWING))
     yield "odd_lines", "=\nblood=\nblood = 1 = 2\nBACKGROUND=ff000000\n  zone_2_name   =   x  \n\xff\xfe"
 
 
@@ -141,8 +162,12 @@ def main():
         write(out / "FuzzStateAndEditor", name, data)
     for name, data in patient_documents():
         write(out / "FuzzPatientDocument", name, data)
+        # Two leading bytes choose the brain's size: 49 x 41 and 120 x 100 (as saved, mostly).
+        write(out / "FuzzPatientIntoEditor", name + "_small_brain", b"\x30\x28" + data.encode("utf-8"))
+        write(out / "FuzzPatientIntoEditor", name + "_usual_brain", b"\x77\x63" + data.encode("utf-8"))
     for path in sorted(shipped.glob("presets/**/*.vxp")) + sorted(shipped.glob("skins/*/presets/**/*.vxp")):
         write(out / "FuzzPatientDocument", "shipped_" + path.stem, path.read_bytes())
+        write(out / "FuzzPatientIntoEditor", "shipped_" + path.stem, b"\x30\x28" + path.read_bytes())
         write(out / "FuzzStateAndEditor", "shipped_" + path.stem, blob(path.read_bytes().decode("utf-8", "replace")))
 
     for name, text in skin_inis():

@@ -467,7 +467,7 @@ TEST (EngineChain, UnusableParameterValuesSoundLikeTheDefault)
 
 TEST (EngineChain, SafeConversionsMatchTruncateThenClampForFiniteValues)
 {
-    using vexmora::engine::truncateClamped;
+    using vexmora::truncateClamped;
     const double values[] { -3.7, -1.0, -0.5, 0.0, 0.5, 0.999, 1.0, 1.5, 31.99, 32.0, 176911.2, 176912.0, 1.0e9 };
 
     for (const auto value : values)

@@ -4,6 +4,7 @@
 #include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
 #include "patients/PatientDocument.h"
+#include "patients/PatientMarks.h"
 #include "patients/SaveDialog.h"
 #include "unit/EditorShellTestSupport.h"
 #include "unit/SkinTestSupport.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -664,4 +666,117 @@ TEST_F (PatientEditorTest, ShippedPatientsAreListedAndLoadBesideTheDefaultSkin)
     EXPECT_EQ (editor->damagedBrainCache.getBounds(), editor->brainImage.getBounds());
     EXPECT_GT (parameterValue (processor, 2), 0.5f);
     EXPECT_EQ (editor->presetDisplayName, "Cathedral");
+}
+
+namespace
+{
+/** The pixel of the list nearest to the point by squared distance in single precision, the first of
+    equally near ones, found by walking the whole list. */
+juce::Point<int> nearestListedPixel (const std::vector<juce::Point<int>>& pixels, float x, float y)
+{
+    auto nearest = pixels.front();
+    auto nearestDistance = std::numeric_limits<float>::infinity();
+
+    for (const auto& pixel : pixels)
+    {
+        const auto dx = (float) pixel.x - x, dy = (float) pixel.y - y;
+        if (dx * dx + dy * dy < nearestDistance)
+        {
+            nearestDistance = dx * dx + dy * dy;
+            nearest = pixel;
+        }
+    }
+
+    return nearest;
+}
+
+/** Finite numbers far beyond any brain, for each of a mark's x, y and radius. */
+constexpr float hugeMarkNumbers[] = { 1.0e30f, -1.0e30f, 3.4028235e38f, -3.4028235e38f, 1.0e9f, -1.0e9f };
+
+/** A DamageMarks element with a mark per zone, each an ordinary mark but for one number. */
+juce::String hugeNumberMarks (const char* attribute, float value, const juce::String& sizeAttributes)
+{
+    juce::String text ("<DamageMarks" + sizeAttributes + ">");
+
+    for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+    {
+        juce::StringPairArray numbers;
+        numbers.set ("x", "20");
+        numbers.set ("y", "15");
+        numbers.set ("radius", "4");
+        numbers.set (attribute, juce::String ((double) value, 10));
+
+        text << "<Mark zone=\"" << zone << "\" x=\"" << numbers["x"] << "\" y=\"" << numbers["y"] << "\" radius=\""
+             << numbers["radius"] << "\" strength=\"1\" seed=\"" << zone * 7 << "\"/>";
+    }
+
+    return text + "</DamageMarks>";
+}
+} // namespace
+
+// Numbers that are finite but far beyond any brain, in a patient saved on a brain of another size
+// (also of a huge or a one-pixel size): scaled, moved onto their zones, fitted and drawn, and the
+// same marks restored by a host and drawn.
+TEST_F (PatientEditorTest, HugeFiniteMarkNumbersLoadMoveFitAndDraw)
+{
+    const char* const storedSizes[] = { " brainWidth=\"96\" brainHeight=\"72\"", " brainWidth=\"1\" brainHeight=\"1\"",
+                                        " brainWidth=\"2000000000\" brainHeight=\"2000000000\"",
+                                        " brainWidth=\"24\" brainHeight=\"18\"", " brainWidth=\"1\" brainHeight=\"2000000000\"" };
+    const auto parameters = juce::String ("<PARAM id=\"emotion\" value=\"0.5\"/><PARAM id=\"memory\" value=\"0.9\"/>"
+                                          "<PARAM id=\"space\" value=\"0.2\"/><PARAM id=\"time\" value=\"1\"/>"
+                                          "<PARAM id=\"comprehension\" value=\"0.05\"/><PARAM id=\"personality\" value=\"0.7\"/>");
+
+    for (const auto* attribute : { "x", "y", "radius" })
+        for (const auto value : hugeMarkNumbers)
+            for (const auto* size : storedSizes)
+            {
+                const auto label = juce::String (attribute) + " = " + juce::String ((double) value) + "," + size;
+                const auto patient = "<PARAMETERS>" + parameters + hugeNumberMarks (attribute, value, size) + "</PARAMETERS>";
+                const auto stored = vexmora::readPatientDocumentText (patient);
+                ASSERT_EQ (stored.marks.size(), (size_t) vexmora::zoneCount) << label;
+
+                writePatient ("Huge", patient);
+                editor->loadPreset ("Huge");
+                ASSERT_EQ (editor->activePresetName, "Huge") << label;
+                ASSERT_EQ (editor->marks.size(), (size_t) vexmora::zoneCount) << label;
+
+                // A mark off the brain lands on its zone's nearest pixel, as a stray mark does.
+                const auto scale = vexmora::markScaleFor (48, 36, stored.storedWidth.value_or (48), stored.storedHeight.value_or (36));
+                for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+                {
+                    const auto& mark = editor->marks[(size_t) zone];
+                    const auto scaled = vexmora::scaledMark (stored.marks[(size_t) zone], scale);
+                    const auto expected = editor->isBrainPixel ({ scaled.x, scaled.y })
+                                            ? juce::Point<float> (scaled.x, scaled.y)
+                                            : nearestListedPixel (editor->zonePixels[(size_t) zone], scaled.x, scaled.y).toFloat();
+                    EXPECT_EQ (juce::Point<float> (mark.x, mark.y), expected) << label << ", zone " << zone;
+                }
+
+                for (int zone = 0; zone < vexmora::zoneCount; ++zone)
+                {
+                    const auto parameterNow = parameterValue (processor, zone);
+                    EXPECT_TRUE (parameterNow >= 0.0f && parameterNow <= 1.0f) << label << ", zone " << zone;
+                }
+
+                juce::Image drawn (juce::Image::ARGB, 48, 36, true);
+                {
+                    juce::Graphics g (drawn);
+                    editor->drawDamagedBrain (g, 1.0f, 0, 0);
+                }
+                EXPECT_EQ (editor->damagedBrainCache.getBounds(), editor->brainImage.getBounds()) << label;
+
+                // The same marks as a host restores them: kept where they are, measured and drawn.
+                auto state = juce::ValueTree::fromXml (patient);
+                state.setProperty ("activeSkin", "patient-test-small", nullptr);
+                juce::MemoryBlock blob;
+                processor.copyXmlToBinary (*state.createXml(), blob);
+                processor.setStateInformation (blob.getData(), (int) blob.getSize());
+                editor->timerCallback();
+                ASSERT_EQ (editor->marks.size(), (size_t) vexmora::zoneCount) << label;
+                EXPECT_EQ (editor->marks[0].x, stored.marks[0].x) << label;
+
+                juce::Image redrawn (juce::Image::ARGB, 48, 36, true);
+                juce::Graphics g (redrawn);
+                editor->drawDamagedBrain (g, 1.0f, 0, 0);
+            }
 }

@@ -2,13 +2,20 @@
 
 #include "RegressionInputs.h"
 #include "SkinTestSupport.h"
+#include "EditorShellTestSupport.h"
 
 #include "input/InputLimits.h"
+#include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
 #include "input/TextDecoding.h"
 #include "patients/PatientDocument.h"
 #include "skins/ImageDecoding.h"
 #include "skins/SkinAssets.h"
+#include "skins/SkinIni.h"
+
+#include <limits>
+#include <optional>
+#include <vector>
 
 // Inputs the fuzz targets crashed or hung on, and the readers that now stand between outside bytes
 // and the framework: broken UTF-8 made the XML and string code read past the end of its buffer,
@@ -327,3 +334,103 @@ TEST (ImageDecoding, RefusesBrokenTruncatedAndOversizedData)
     EXPECT_TRUE (vexmora::decodeImage (pngClaimingSize (37, 23).getData(), png.getSize()).isValid());
 }
 } // namespace
+
+namespace
+{
+/** Number texts the framework's readers overflow on (an exponent or an int beyond any int), with
+    what they read as now, as a double and as an int. */
+struct OverflowingNumber
+{
+    juce::String text;
+    double asDouble;
+    int32_t asInt;
+};
+
+std::vector<OverflowingNumber> overflowingNumbers()
+{
+    constexpr auto infinity = std::numeric_limits<double>::infinity();
+    return {
+        { "1e9999999999", infinity, 1 },
+        { "-1e-9999999999", -0.0, -1 },
+        { "1" + juce::String::repeatedString ("0", 400), infinity, std::numeric_limits<int32_t>::max() },
+        { "1e2147483648", infinity, 1 },
+        { "-2147483648", -2147483648.0, std::numeric_limits<int32_t>::min() },
+        { "99999999999e-99999999999", 0.0, std::numeric_limits<int32_t>::max() },
+        { " -7e+99999999999999junk", -infinity, -7 },
+    };
+}
+
+juce::String marksHolding (const juce::String& number, const juce::String& sizeAttributes)
+{
+    return "<DamageMarks" + sizeAttributes + "><Mark zone=\"" + number + "\" x=\"" + number + "\" y=\"20\" radius=\"" + number
+         + "\" strength=\"" + number + "\" seed=\"" + number + "\"/><Mark zone=\"0\" x=\"10\" y=\"" + number
+         + "\" radius=\"3\" strength=\"1\" seed=\"2\"/></DamageMarks>";
+}
+} // namespace
+
+TEST (RegressionFuzzFindings, NumbersBeyondAnyIntInAStateBlobRestoreAsBoundedNumbers)
+{
+    editortest::ScopedScratchHome home;
+
+    for (const auto& number : overflowingNumbers())
+    {
+        VexmoraAudioProcessor processor;
+        const auto blob = stateBlobHolding ("<PARAMETERS><PARAM id=\"emotion\" value=\"" + number.text + "\"/>"
+                                            "<PARAM id=\"memory\" value=\"0.25\"/>" + marksHolding (number.text, {})
+                                            + "</PARAMETERS>");
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        EXPECT_EQ (processor.valueTreeState.getParameter ("emotion")->getValue(), 0.0f) << number.text;
+        EXPECT_FLOAT_EQ (processor.valueTreeState.getParameter ("memory")->getValue(), 0.25f) << number.text;
+
+        VexmoraAudioProcessorEditor editor (processor);
+        ASSERT_EQ (editor.marks.size(), 2u) << number.text;
+        EXPECT_EQ (editor.marks[0].zone, number.asInt) << number.text;
+        EXPECT_EQ (editor.marks[0].x, (float) number.asDouble) << number.text;
+        EXPECT_EQ (editor.marks[0].seed, number.asInt) << number.text;
+        EXPECT_EQ (editor.marks[1].y, (float) number.asDouble) << number.text;
+
+        juce::Image drawn (juce::Image::ARGB, 64, 64, true);
+        juce::Graphics g (drawn);
+        editor.drawDamagedBrain (g, 1.0f, 0, 0);
+    }
+}
+
+TEST (RegressionFuzzFindings, NumbersBeyondAnyIntInAPatientFileReadAsBoundedNumbers)
+{
+    for (const auto& number : overflowingNumbers())
+    {
+        const auto document = vexmora::readPatientDocumentText (
+            "<PARAMETERS><PARAM id=\"emotion\" value=\"" + number.text + "\"/>"
+            + marksHolding (number.text, " brainWidth=\"" + number.text + "\" brainHeight=\"" + number.text + "\"")
+            + "</PARAMETERS>");
+
+        ASSERT_TRUE (document.valid) << number.text;
+        ASSERT_EQ (document.marks.size(), 2u) << number.text;
+        EXPECT_EQ (document.storedWidth, std::optional<int> (number.asInt)) << number.text;
+        EXPECT_EQ (document.storedHeight, std::optional<int> (number.asInt)) << number.text;
+        EXPECT_EQ (document.marks[0].zone, number.asInt) << number.text;
+        EXPECT_EQ (document.marks[0].x, (float) number.asDouble) << number.text;
+        EXPECT_EQ (document.marks[0].radius, (float) number.asDouble) << number.text;
+        EXPECT_EQ (document.marks[0].strength, (float) number.asDouble) << number.text;
+        EXPECT_EQ (document.marks[1].y, (float) number.asDouble) << number.text;
+
+        // The state the patient hands the value tree state holds a checked number only.
+        const auto state = vexmora::parameters::withUsableValues (document.state);
+        const auto value = state.getChildWithProperty ("id", "emotion")["value"];
+        EXPECT_TRUE (value.isDouble()) << number.text;
+        EXPECT_EQ ((double) value, 0.0) << number.text;
+    }
+}
+
+TEST (RegressionFuzzFindings, SkinColoursOfOverlongNumbersKeepTheirLastEightHexDigits)
+{
+    const struct
+    {
+        juce::String text;
+        juce::uint32 argb;
+    } cases[] = { { "1e9999999999", 0x99999999 }, { "-2147483648", 0x47483648 }, { "0x" + juce::String::repeatedString ("f", 400) + "12", 0xffffff12 } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (vexmora::readSkinSettingsFromText ("blood = " + c.text + "\n").bloodColour.getARGB(), c.argb) << c.text;
+}
