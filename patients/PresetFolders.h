@@ -45,8 +45,10 @@ struct PresetListEntry
 };
 
 /** A presets folder's patients: its *.vxp files (extension matched as the file system compares
-    names) in the file system's order, then its subfolders that
-    hold patients at any depth. A missing folder lists nothing. */
+    names) in the file system's order, then its subfolders that hold patients at some depth. A
+    missing folder lists nothing. The walk stays inside the folder (a linked subfolder that leads
+    elsewhere, or back to a folder being listed, is left out) and ends within
+    limits::mostPresetListingEntries entries and limits::deepestPresetFolder levels. */
 std::vector<PresetListEntry> listPresets (const juce::File& folder, const juce::String& prefix);
 
 /** The patient a menu result chooses, or empty when it chooses nothing (dismissed, out of range). */

@@ -326,6 +326,162 @@ TEST (HostileFileListing, PatientWhoseUserFileIsSpecialComesFromTheSkinFolder)
 }
 
 //==============================================================================
+namespace
+{
+/** The listing with each folder's entries sorted, for folders whose order the file system picks. */
+juce::String describeSorted (const std::vector<vexmora::PresetListEntry>& entries)
+{
+    juce::StringArray parts;
+    for (const auto& entry : entries)
+        parts.add (entry.isFolder() ? entry.title + "{" + describeSorted (entry.children) + "}" : entry.relativeName);
+    parts.sort (false);
+    return parts.joinIntoString (",");
+}
+
+int countPatients (const std::vector<vexmora::PresetListEntry>& entries)
+{
+    auto count = 0;
+    for (const auto& entry : entries)
+        count += entry.isFolder() ? countPatients (entry.children) : 1;
+    return count;
+}
+
+bool link (const juce::String& target, const juce::File& path)
+{
+    path.getParentDirectory().createDirectory();
+    return symlink (target.toRawUTF8(), path.getFullPathName().toRawUTF8()) == 0;
+}
+
+/** Empty patients named 0.vxp, 1.vxp, ... in the folder (a listing does not read them). */
+bool writePatients (const juce::File& folder, int count)
+{
+    for (int index = 0; index < count; ++index)
+        if (! folder.getChildFile (juce::String (index) + ".vxp").create())
+            return false;
+    return true;
+}
+
+/** A chain of folders d1/d2/... as deep as given, with a patient P in each. */
+bool writeChain (const juce::File& folder, int depth)
+{
+    auto level = folder;
+    for (int index = 1; index <= depth; ++index)
+        if (! writeBytes ((level = level.getChildFile ("d" + juce::String (index))).getChildFile ("P.vxp"), "x"))
+            return false;
+    return true;
+}
+
+/** What writeChain's folders list as when the menu takes only the given depth. */
+juce::String describeChain (int depth)
+{
+    juce::String described;
+    for (int index = depth; index >= 1; --index)
+    {
+        juce::StringArray names;
+        for (int above = 1; above <= index; ++above)
+            names.add ("d" + juce::String (above));
+        const auto patient = names.joinIntoString ("/") + "/P";
+        described = "d" + juce::String (index) + "{" + patient + (described.isEmpty() ? "" : "," + described) + "}";
+    }
+    return described;
+}
+
+/** A presets folder holding Good.vxp and something else; "outside" is a folder beside it. */
+struct ListingCase
+{
+    const char* name;
+    std::function<bool (const juce::File& presets, const juce::File& outside)> arrange;
+    /** Sorted listing expected, or nullptr when only the number of patients is checked. */
+    std::function<juce::String()> expectedListing;
+    int expectedPatients;
+};
+
+const ListingCase listingCases[] {
+    { "LinkToRoot", [] (const juce::File& presets, const juce::File&) { return link ("/", presets.getChildFile ("Disk")); },
+      [] { return juce::String ("Good"); }, 1 },
+    { "LinkToAnAncestor",
+      [] (const juce::File& presets, const juce::File& outside)
+      { return writeBytes (outside.getChildFile ("Stray.vxp"), "x") && link ("../../..", presets.getChildFile ("Clinic/Up")); },
+      [] { return juce::String ("Good"); }, 1 },
+    { "LinksToItself",
+      [] (const juce::File& presets, const juce::File&)
+      {
+          return writeBytes (presets.getChildFile ("Clinic/Inner.vxp"), "x") && link (".", presets.getChildFile ("Me"))
+              && link ("..", presets.getChildFile ("Clinic/Back")) && link (presets.getFullPathName(), presets.getChildFile ("Clinic/Top"));
+      },
+      [] { return juce::String ("Clinic{Clinic/Inner},Good"); }, 2 },
+    { "LinkToALargeTreeOutside",
+      [] (const juce::File& presets, const juce::File& outside)
+      {
+          for (int index = 0; index < 20; ++index)
+              if (! writePatients (outside.getChildFile ("tree/" + juce::String (index)), 100))
+                  return false;
+          return link (outside.getChildFile ("tree").getFullPathName(), presets.getChildFile ("Big"));
+      },
+      [] { return juce::String ("Good"); }, 1 },
+    { "DeeperThanTheLimit",
+      [] (const juce::File& presets, const juce::File&) { return writeChain (presets, vexmora::limits::deepestPresetFolder + 4); },
+      [] { return "Good," + describeChain (vexmora::limits::deepestPresetFolder); }, vexmora::limits::deepestPresetFolder + 1 },
+    { "MoreEntriesThanTheLimit",
+      [] (const juce::File& presets, const juce::File&) { return writePatients (presets, vexmora::limits::mostPresetListingEntries + 100); },
+      nullptr, vexmora::limits::mostPresetListingEntries },
+};
+
+class HostileFolderListing : public ::testing::TestWithParam<const ListingCase*>
+{
+protected:
+    skintest::ScopedTemporaryHome home;
+    const juce::File presets = home.root.getChildFile ("outside/files/presets");
+    const juce::File outside = home.root.getChildFile ("outside");
+};
+
+std::vector<const ListingCase*> everyListingCase()
+{
+    std::vector<const ListingCase*> all;
+    for (const auto& listingCase : listingCases)
+        all.push_back (&listingCase);
+    return all;
+}
+} // namespace
+
+TEST_P (HostileFolderListing, StaysInsideAndWithinItsBoundsAtOnce)
+{
+    const auto& listingCase = *GetParam();
+    ASSERT_TRUE (writeBytes (presets.getChildFile ("Good.vxp"), "x"));
+    ASSERT_TRUE (listingCase.arrange (presets, outside));
+
+    const auto folder = presets;
+    const auto listing = withinDeadline<std::vector<vexmora::PresetListEntry>> ([folder] { return vexmora::listPresets (folder, {}); }, {});
+
+    ASSERT_TRUE (listing.has_value()) << "listing the presets folder was still busy after the deadline";
+    if (listingCase.expectedListing != nullptr)
+    {
+        EXPECT_EQ (describeSorted (*listing), listingCase.expectedListing());
+    }
+    EXPECT_EQ (countPatients (*listing), listingCase.expectedPatients);
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryCase, HostileFolderListing, ::testing::ValuesIn (everyListingCase()),
+                          [] (const auto& row) { return std::string (row.param->name); });
+
+TEST (HostileFolderListing, SaneFolderWithLinksInsideListsEverything)
+{
+    skintest::ScopedTemporaryHome home;
+    const auto presets = home.root.getChildFile ("presets");
+    for (const auto* patient : { "A.vxp", "Clinic/B.vxp", "Clinic/Ward/C.vxp", "Hidden/.D.vxp" })
+        ASSERT_TRUE (writeBytes (presets.getChildFile (patient), "x"));
+    ASSERT_TRUE (writeBytes (home.root.getChildFile ("elsewhere/Far.vxp"), "x"));
+    ASSERT_TRUE (link ("Clinic", presets.getChildFile ("Alias")));
+    ASSERT_TRUE (link ("../../A.vxp", presets.getChildFile ("Clinic/Ward/ToA.vxp")));
+    ASSERT_TRUE (link (home.root.getChildFile ("elsewhere/Far.vxp").getFullPathName(), presets.getChildFile ("Far.vxp")));
+
+    const auto listing = withinDeadline<juce::String> ([presets] { return describeSorted (vexmora::listPresets (presets, {})); }, {});
+
+    ASSERT_TRUE (listing.has_value());
+    EXPECT_EQ (*listing, "A,Alias{Alias/B,Ward{Alias/Ward/C,Alias/Ward/ToA}},Clinic{Clinic/B,Ward{Clinic/Ward/C,Clinic/Ward/ToA}},Far,Hidden{Hidden/.D}");
+}
+
+//==============================================================================
 TEST (HostileImages, DecodedAreaIsCappedAsWellAsEachSide)
 {
     const auto side = vexmora::limits::largestImageSide;
