@@ -138,6 +138,12 @@ juce::File presetFileIn (const juce::File& folder, const juce::String& relativeN
     return file;
 }
 
+juce::File saveTargetIn (const juce::File& folder, const juce::String& fileName)
+{
+    const auto target = presetFileIn (folder, fileName);
+    return isReservedDeviceName (target.getFileName()) ? juce::File() : target;
+}
+
 juce::File patientFileFor (const juce::String& relativeName, const juce::File& userPresetsFolder,
                            const juce::File& skinPresetsFolder)
 {

@@ -26,6 +26,12 @@ juce::String patientFileNameFor (const juce::String& rawName);
     folder; a name with an empty part, "." or ".." names no file (a default-constructed File). */
 juce::File presetFileIn (const juce::File& folder, const juce::String& relativeName);
 
+/** The file a patient of the given file name (see patientFileNameFor) is saved to in a presets
+    folder; a default-constructed File when Windows would open a device for it (CON, nul.txt, ...,
+    see isReservedDeviceName), so that such a save fails on every platform and patients stay
+    portable. */
+juce::File saveTargetIn (const juce::File& folder, const juce::String& fileName);
+
 /** The file a relative patient name loads: the user presets folder's when that is a regular file,
     otherwise the skin presets folder's (a default-constructed File when there is none). */
 juce::File patientFileFor (const juce::String& relativeName, const juce::File& userPresetsFolder,
