@@ -1,6 +1,8 @@
 // Files from outside that are not what they claim: FIFOs, sockets, devices, folders, and files past
 // their size limit. Every reader and every listing gives its "unreadable" result for them, at once.
+#include "input/FileReading.h"
 #include "input/InputLimits.h"
+#include "input/TextDecoding.h"
 #include "patients/PatientDocument.h"
 #include "patients/PresetFolders.h"
 #include "skins/ImageDecoding.h"
@@ -14,10 +16,15 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <thread>
 #include <unistd.h>
+
+#if JUCE_WINDOWS
+ #include <windows.h>
+#endif
 
 namespace
 {
@@ -346,10 +353,39 @@ int countPatients (const std::vector<vexmora::PresetListEntry>& entries)
     return count;
 }
 
+std::filesystem::path pathOf (const juce::String& path)
+{
+    return std::filesystem::u8path (path.toStdString());
+}
+
+/** A symbolic link at the path to the target, which is taken relative to the link's folder unless
+    it is absolute. */
 bool link (const juce::String& target, const juce::File& path)
 {
     path.getParentDirectory().createDirectory();
-    return symlink (target.toRawUTF8(), path.getFullPathName().toRawUTF8()) == 0;
+    std::error_code failed;
+
+    // Windows tells links to folders from links to files.
+    if (path.getParentDirectory().getChildFile (target).isDirectory())
+        std::filesystem::create_directory_symlink (pathOf (target), pathOf (path.getFullPathName()), failed);
+    else
+        std::filesystem::create_symlink (pathOf (target), pathOf (path.getFullPathName()), failed);
+
+    return ! failed;
+}
+
+/** Windows lets only some users make symbolic links; everywhere else anyone may. */
+bool linksNeedAPrivilegeHere (const juce::File& scratchFolder)
+{
+   #if JUCE_WINDOWS
+    const auto probe = scratchFolder.getChildFile ("link-probe");
+    const auto made = link (".", probe);
+    probe.deleteFile();
+    return ! made;
+   #else
+    juce::ignoreUnused (scratchFolder);
+    return false;
+   #endif
 }
 
 /** Empty patients named 0.vxp, 1.vxp, ... in the folder (a listing does not read them). */
@@ -448,7 +484,10 @@ TEST_P (HostileFolderListing, StaysInsideAndWithinItsBoundsAtOnce)
 {
     const auto& listingCase = *GetParam();
     ASSERT_TRUE (writeBytes (presets.getChildFile ("Good.vxp"), "x"));
-    ASSERT_TRUE (listingCase.arrange (presets, outside));
+    const auto arranged = listingCase.arrange (presets, outside);
+    if (! arranged && linksNeedAPrivilegeHere (home.root))
+        GTEST_SKIP() << "this user may not make symbolic links";
+    ASSERT_TRUE (arranged);
 
     const auto folder = presets;
     const auto listing = withinDeadline<std::vector<vexmora::PresetListEntry>> ([folder] { return vexmora::listPresets (folder, {}); }, {});
@@ -471,6 +510,8 @@ TEST (HostileFolderListing, SaneFolderWithLinksInsideListsEverything)
     for (const auto* patient : { "A.vxp", "Clinic/B.vxp", "Clinic/Ward/C.vxp", "Hidden/.D.vxp" })
         ASSERT_TRUE (writeBytes (presets.getChildFile (patient), "x"));
     ASSERT_TRUE (writeBytes (home.root.getChildFile ("elsewhere/Far.vxp"), "x"));
+    if (linksNeedAPrivilegeHere (home.root))
+        GTEST_SKIP() << "this user may not make symbolic links";
     ASSERT_TRUE (link ("Clinic", presets.getChildFile ("Alias")));
     ASSERT_TRUE (link ("../../A.vxp", presets.getChildFile ("Clinic/Ward/ToA.vxp")));
     ASSERT_TRUE (link (home.root.getChildFile ("elsewhere/Far.vxp").getFullPathName(), presets.getChildFile ("Far.vxp")));
@@ -480,6 +521,80 @@ TEST (HostileFolderListing, SaneFolderWithLinksInsideListsEverything)
     ASSERT_TRUE (listing.has_value());
     EXPECT_EQ (*listing, "A,Alias{Alias/B,Ward{Alias/Ward/C,Alias/Ward/ToA}},Clinic{Clinic/B,Ward{Clinic/Ward/C,Clinic/Ward/ToA}},Far,Hidden{Hidden/.D}");
 }
+
+#if JUCE_WINDOWS
+//==============================================================================
+// Windows has no FIFOs in folders, but a name such as CON or nul.txt opens a device in any folder,
+// and a named pipe blocks a reader much as a FIFO does.
+namespace
+{
+/** A named pipe whose server never writes. */
+struct ScopedNamedPipe
+{
+    ScopedNamedPipe()
+        : handle (CreateNamedPipeW (path.toWideCharPointer(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                    PIPE_UNLIMITED_INSTANCES, 0, 0, 0, nullptr))
+    {
+    }
+    ~ScopedNamedPipe()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle (handle);
+    }
+
+    const juce::String path = "\\\\.\\pipe\\vexmora-hostile-" + juce::String ((int) GetCurrentProcessId());
+    const HANDLE handle;
+};
+
+/** Which of the ways to look at or read an outside file took something from the path. */
+juce::String whatIsTakenFrom (const juce::File& path)
+{
+    juce::StringArray taken;
+    if (vexmora::isRegularFile (path))
+        taken.add ("isRegularFile");
+    if (vexmora::isFolder (path))
+        taken.add ("isFolder");
+    if (vexmora::realFolderOf (path) != juce::File())
+        taken.add ("realFolderOf");
+    if (vexmora::readRegularFile (path, vexmora::limits::largestPatientFileBytes).has_value())
+        taken.add ("readRegularFile");
+    if (vexmora::readPatientDocumentFile (path).valid)
+        taken.add ("patient");
+    if (vexmora::loadTextFile (path, vexmora::limits::largestSkinIniBytes).isNotEmpty())
+        taken.add ("text");
+    return taken.joinIntoString (",");
+}
+} // namespace
+
+TEST (HostileWindowsPaths, DevicesAndPipesAreUnreadableAtOnce)
+{
+    skintest::ScopedTemporaryHome home;
+    const auto presets = home.applicationData().getChildFile ("Vexmora/presets");
+    ASSERT_TRUE (presets.createDirectory());
+    const ScopedNamedPipe pipe;
+    ASSERT_NE (pipe.handle, INVALID_HANDLE_VALUE);
+
+    juce::Array<juce::File> paths;
+    for (const auto* name : { "CON", "con.vxp", "NUL", "nul.txt", "Aux.vxp", "PRN", "COM1", "com9.vxp", "LPT1", "lpt9.ini", "CON ", "nul." })
+        paths.add (presets.getChildFile (name));
+    // The framework's File would turn \\.\ paths into share names; such paths come through links.
+    paths.add (juce::File::createFileWithoutCheckingPath (pipe.path));
+    paths.add (juce::File::createFileWithoutCheckingPath ("\\\\.\\NUL"));
+    paths.add (juce::File::createFileWithoutCheckingPath ("\\\\?\\GLOBALROOT\\Device\\Null"));
+
+    for (const auto& path : paths)
+    {
+        const auto taken = withinDeadline<juce::String> ([path] { return whatIsTakenFrom (path); }, {});
+        ASSERT_TRUE (taken.has_value()) << path.getFullPathName() << " was still being looked at after the deadline";
+        EXPECT_EQ (*taken, "") << path.getFullPathName();
+    }
+
+    // A patient chosen by a device name is read from neither folder.
+    const auto chosen = withinDeadline<juce::String> ([presets] { return whatIsTakenFrom (vexmora::patientFileFor ("Aux", presets, presets)); }, {});
+    ASSERT_TRUE (chosen.has_value());
+    EXPECT_EQ (*chosen, "");
+}
+#endif
 
 //==============================================================================
 TEST (HostileImages, DecodedAreaIsCappedAsWellAsEachSide)
