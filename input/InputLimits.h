@@ -38,12 +38,12 @@
                                             takes about 3,700; a press held without a tool adds
                                             600 a minute. At this count a patient of another brain
                                             size loads, is rescaled and fitted in about 0.2 s.
-    mostPresetListingEntries   10000        Entries of any kind the patient menu looks at in one
+    mostPresetListingEntries   5000         Entries of any kind the patient menu looks at in one
                                             presets folder, at every depth. The shipped folder
                                             holds 6 patients and the program saves at its top
                                             level; a menu of more items cannot be read. A folder
-                                            that is (or links to) a large tree then still lists
-                                            within a moment, about 20 ms at this count.
+                                            that is (or holds) a large tree then still lists in
+                                            under 50 ms, folders and all.
     deepestPresetFolder        8 levels     Subfolders below a presets folder that the menu opens.
                                             The program writes none and Clinic/Ward/Smith is two;
                                             submenus nested deeper run off the screen, and the
@@ -71,6 +71,6 @@ inline constexpr int longestSkinName = 255;
 inline constexpr int mostXmlTagEnds = 1000;
 inline constexpr std::size_t mostMarks = 5000;
 
-inline constexpr int mostPresetListingEntries = 10000;
+inline constexpr int mostPresetListingEntries = 5000;
 inline constexpr int deepestPresetFolder = 8;
 } // namespace vexmora::limits
