@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -129,9 +130,15 @@ TEST (PatientFolders, HiddenFilesAreListedAndLinkLoopsEnd)
     TemporaryFolder temporary;
     temporary.touch (".Secret.vxp");
     temporary.touch ("Loop/D.vxp");
-    ASSERT_EQ (symlink (temporary.root.getFullPathName().toRawUTF8(),
-                        temporary.root.getChildFile ("Loop/back").getFullPathName().toRawUTF8()),
-               0);
+    std::error_code failed;
+    std::filesystem::create_directory_symlink (std::filesystem::u8path (temporary.root.getFullPathName().toRawUTF8()),
+                                               std::filesystem::u8path (temporary.root.getChildFile ("Loop/back").getFullPathName().toRawUTF8()),
+                                               failed);
+   #ifdef _WIN32
+    if (failed)
+        GTEST_SKIP() << "this Windows user may not make symbolic links: " << failed.message();
+   #endif
+    ASSERT_FALSE (failed) << failed.message();
 
     EXPECT_EQ (describe (vexmora::listPresets (temporary.root, {})), ".Secret=.Secret,Loop{D=Loop/D}");
 }
@@ -148,6 +155,20 @@ TEST (PatientFolders, MenuResultsChooseOnlyRealEntries)
     for (const auto& c : cases)
         EXPECT_EQ (vexmora::presetNameForMenuResult (c.result, names), c.chosen) << c.result;
 }
+
+namespace
+{
+/** A path below "/presets" written with '/', as this platform names it (on Windows on the drive of
+    the working directory, as the folder itself is). */
+juce::String nativePresetsPath (const char* path)
+{
+    if (*path == 0)
+        return {};
+
+    const auto below = juce::String (path).fromFirstOccurrenceOf ("/presets", false, false);
+    return juce::File ("/presets").getFullPathName() + below.replaceCharacter ('/', juce::File::getSeparatorChar());
+}
+} // namespace
 
 TEST (PatientFolders, RelativeNamesStayInsideTheFolderPartByPart)
 {
@@ -172,7 +193,7 @@ TEST (PatientFolders, RelativeNamesStayInsideTheFolderPartByPart)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (vexmora::presetFileIn (folder, c.name).getFullPathName(), c.file) << c.name;
+        EXPECT_EQ (vexmora::presetFileIn (folder, c.name).getFullPathName(), nativePresetsPath (c.file)) << c.name;
 
     EXPECT_EQ (vexmora::presetFileIn (juce::File(), "Smith"), juce::File());
 }
