@@ -1,11 +1,33 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds everything, runs the sanitizer and fuzzing runs, builds the
-# Debian package and tests it installed, then runs every test (the X11 tests start their own Xvfb).
+# Debian package and tests it installed, then runs every test (the X11 tests start their own Xvfb),
+# then cross-builds the Windows deliverables and tests them under Wine. Each stage prints when it
+# starts and how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-.ci/install-deps
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEXMORA_BUILD_TESTS=ON -DVEXMORA_BUILD_BENCHMARKS=ON
-cmake --build build --parallel "$(nproc)"
-./scripts/sanitizers.sh
-./scripts/test-package.sh build
-ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
+
+# Compiles are cached across runs and build folders; paths are taken relative to the checkout.
+export CCACHE_BASEDIR="$PWD"
+run_started=$SECONDS
+stage() {
+    local name="$1"; shift
+    local started=$SECONDS
+    echo "=== $(date -u +%H:%M:%S) stage $name"
+    "$@"
+    echo "=== $(date -u +%H:%M:%S) stage $name took $((SECONDS - started)) s (run so far $((SECONDS - run_started)) s)"
+}
+
+build_linux() {
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEXMORA_BUILD_TESTS=ON -DVEXMORA_BUILD_BENCHMARKS=ON \
+          -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+    cmake --build build --parallel "$(nproc)"
+}
+
+stage install-deps .ci/install-deps
+stage linux-build build_linux
+stage sanitizers ./scripts/sanitizers.sh
+stage package ./scripts/test-package.sh build
+stage ctest ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
+stage windows-build ./scripts/build-windows.sh
+stage windows-resources python3 tests/windows/test_resources.py build-windows
+stage windows-installer python3 tests/windows/test_installer.py build-windows/Vexmora-1.0.1-setup.exe
