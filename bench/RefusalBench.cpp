@@ -5,12 +5,14 @@
 #include "BenchSupport.h"
 #include "input/InputLimits.h"
 #include "patients/PatientDocument.h"
+#include "patients/PresetFolders.h"
 #include "skins/ImageDecoding.h"
 #include "skins/SkinAssets.h"
 #include "skins/SkinIni.h"
 #include "skins/SkinLocations.h"
 #include "support/HostileInputs.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -220,3 +222,68 @@ static void BM_LoadSkinWhoseSkinIniHasA20MbLine (benchmark::State& state)
         state.SkipWithError ("the long zone name was taken");
 }
 BENCHMARK (BM_LoadSkinWhoseSkinIniHasA20MbLine)->Unit (benchmark::kMicrosecond);
+
+//==============================================================================
+/** Lists the folder as the patient menu does; skips unless it found the given number of patients. */
+static void listPresetsRepeatedly (benchmark::State& state, const juce::File& folder, int expectedPatients)
+{
+    std::function<int (const std::vector<vexmora::PresetListEntry>&)> countPatients = [&] (const auto& entries)
+    {
+        auto count = 0;
+        for (const auto& entry : entries)
+            count += entry.isFolder() ? countPatients (entry.children) : 1;
+        return count;
+    };
+
+    auto listed = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize (listed = countPatients (vexmora::listPresets (folder, {})));
+
+    if (listed != expectedPatients)
+        state.SkipWithError ("the listing found another number of patients");
+}
+
+/** More patients in one folder than the menu looks at. */
+static void BM_ListPresetsFolderOverTheEntryLimit (benchmark::State& state)
+{
+    ScratchFolder folder;
+    for (int index = 0; index < vexmora::limits::mostPresetListingEntries + 100; ++index)
+        folder.root.getChildFile (juce::String (index) + ".vxp").create();
+
+    listPresetsRepeatedly (state, folder.root, vexmora::limits::mostPresetListingEntries);
+}
+BENCHMARK (BM_ListPresetsFolderOverTheEntryLimit)->Unit (benchmark::kMillisecond);
+
+/** The entries spread over folders, each of which the walk resolves and enters. */
+static void BM_ListPresetsFoldersOverTheEntryLimit (benchmark::State& state)
+{
+    ScratchFolder folder;
+    constexpr int folders = 200, patientsPerFolder = 60;
+    for (int outer = 0; outer < folders; ++outer)
+    {
+        const auto subfolder = folder.root.getChildFile ("Ward " + juce::String (outer));
+        subfolder.createDirectory();
+        for (int index = 0; index < patientsPerFolder; ++index)
+            subfolder.getChildFile (juce::String (index) + ".vxp").create();
+    }
+
+    // The top folder's entries come first, then each folder's own until the entries run out.
+    const auto entriesLeft = vexmora::limits::mostPresetListingEntries - folders;
+    listPresetsRepeatedly (state, folder.root, std::min (folders * patientsPerFolder, entriesLeft));
+}
+BENCHMARK (BM_ListPresetsFoldersOverTheEntryLimit)->Unit (benchmark::kMillisecond);
+
+/** A presets folder holding one patient and a link to the root of the file system. */
+static void BM_ListPresetsFolderWithALinkToRoot (benchmark::State& state)
+{
+    ScratchFolder folder;
+    folder.root.getChildFile ("Good.vxp").create();
+    if (symlink ("/", folder.root.getChildFile ("Disk").getFullPathName().toRawUTF8()) != 0)
+    {
+        state.SkipWithError ("the link could not be made");
+        return;
+    }
+
+    listPresetsRepeatedly (state, folder.root, 1);
+}
+BENCHMARK (BM_ListPresetsFolderWithALinkToRoot)->Unit (benchmark::kMicrosecond);

@@ -38,11 +38,22 @@
                                             takes about 3,700; a press held without a tool adds
                                             600 a minute. At this count a patient of another brain
                                             size loads, is rescaled and fitted in about 0.2 s.
+    mostPresetListingEntries   5000         Entries of any kind the patient menu looks at in one
+                                            presets folder, at every depth. The shipped folder
+                                            holds 6 patients and the program saves at its top
+                                            level; a menu of more items cannot be read. A folder
+                                            that is (or holds) a large tree then still lists in
+                                            under 50 ms, folders and all.
+    deepestPresetFolder        8 levels     Subfolders below a presets folder that the menu opens.
+                                            The program writes none and Clinic/Ward/Smith is two;
+                                            submenus nested deeper run off the screen, and the
+                                            walk's recursion stays shallow.
 
     A file over its size limit counts as unreadable, as does anything that is not a regular file;
     an image over a side or the area is undecodable; an overlong skin.ini line is skipped like a
     line without the wanted key; a longer text is cut; a longer skin name is no selection; marks
-    beyond the most are ignored, and everything else of their file or state is kept. */
+    beyond the most are ignored, and everything else of their file or state is kept; the patient
+    menu lists what it found within its entries and depth. */
 namespace vexmora::limits
 {
 inline constexpr std::int64_t largestPatientFileBytes = 8 * 1024 * 1024;
@@ -59,4 +70,7 @@ inline constexpr int longestSkinName = 255;
 
 inline constexpr int mostXmlTagEnds = 1000;
 inline constexpr std::size_t mostMarks = 5000;
+
+inline constexpr int mostPresetListingEntries = 5000;
+inline constexpr int deepestPresetFolder = 8;
 } // namespace vexmora::limits

@@ -121,7 +121,9 @@ void VexmoraAudioProcessorEditor::savePreset (const juce::String& rawName)
     if (name.isEmpty())
         return;
 
-    const auto target = vexmora::presetFileIn (vexmora::getUserPresetsFolder(), name);
+    const auto target = vexmora::saveTargetIn (vexmora::getUserPresetsFolder(), name);
+    if (target == juce::File())
+        return;
 
     if ((cacheDirty || damagedBrainCache.isNull()) && brainImage.isValid())
     {

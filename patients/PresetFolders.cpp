@@ -1,8 +1,7 @@
 #include "patients/PresetFolders.h"
 
 #include "input/FileReading.h"
-
-#include <filesystem>
+#include "input/InputLimits.h"
 
 namespace vexmora
 {
@@ -11,7 +10,8 @@ namespace
 const juce::String patientFilePattern { "*.vxp" };
 const juce::String patientFileExtension { ".vxp" };
 
-/** The framework's wildcard ignores case everywhere; a listed name must be one that loads. */
+/** A listed name must be one that loads: where the file system tells letter case apart (Linux),
+    only ".vxp" itself; elsewhere (Windows, macOS) ".VXP" too. */
 bool hasPatientFileExtension (const juce::File& file)
 {
     const auto name = file.getFileName();
@@ -29,44 +29,68 @@ juce::File childNamed (const juce::File& folder, const juce::String& name)
     return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + name);
 }
 
-juce::String canonicalPathOf (const juce::File& folder)
+/** One walk down a presets folder. Whatever the folder holds (a link to "/", to a huge tree or
+    back up to itself), the walk stays inside the folder, never enters a folder that is being
+    listed further up, and ends within its entries and depth. */
+struct PresetWalk
 {
-    std::error_code error;
-    const auto canonical = std::filesystem::weakly_canonical (folder.getFullPathName().toStdString(), error);
-    return error ? folder.getFullPathName() : juce::String (canonical.string());
+    /** The presets folder with its links resolved: every listed folder lies below it. */
+    juce::File realTop;
+    /** Real folders from the top down to the one being listed. */
+    juce::Array<juce::File> realFoldersOnPath;
+    int entriesLeft = limits::mostPresetListingEntries;
+};
+
+/** The real folder a subfolder leads to, when the walk may enter it. */
+juce::File enterableRealFolder (const juce::File& subfolder, const PresetWalk& walk)
+{
+    const auto real = realFolderOf (subfolder);
+
+    if (real == juce::File() || ! real.isAChildOf (walk.realTop) || walk.realFoldersOnPath.contains (real))
+        return {};
+
+    return real;
 }
 
-/** Folders on the way down are remembered so a symbolic link back up cannot recurse forever. */
-std::vector<PresetListEntry> listPresetsBelow (const juce::File& folder, const juce::String& prefix,
-                                               juce::StringArray& foldersOnPath)
+std::vector<PresetListEntry> listPresetsBelow (const juce::File& folder, const juce::File& realFolder,
+                                               const juce::String& prefix, int depth, PresetWalk& walk)
 {
     std::vector<PresetListEntry> entries;
-    if (! isFolder (folder))
-        return entries;
+    juce::Array<juce::File> subfolders;
 
-    foldersOnPath.add (canonicalPathOf (folder));
-
-    // The framework lists FIFOs and devices as files, sockets as folders; none can be a patient.
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, patientFilePattern))
+    // One pass in the file system's order: files are listed as met, folders after them.
+    for (const auto& child : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
     {
-        if (! hasPatientFileExtension (file) || ! isRegularFile (file))
-            continue;
+        if (--walk.entriesLeft < 0)
+            break;
 
-        const auto title = file.getFileNameWithoutExtension();
-        entries.push_back ({ title, prefix + title, {} });
+        const auto& file = child.getFile();
+
+        // The framework also calls sockets and block devices directories; the real folder of such
+        // a thing is none. FIFOs and devices with a patient's name are not regular files.
+        if (child.isDirectory())
+            subfolders.add (file);
+        else if (hasPatientFileExtension (file) && isRegularFile (file))
+            entries.push_back ({ file.getFileNameWithoutExtension(), prefix + file.getFileNameWithoutExtension(), {} });
     }
 
-    for (const auto& subfolder : folder.findChildFiles (juce::File::findDirectories, false, "*"))
+    if (depth >= limits::deepestPresetFolder)
+        return entries;
+
+    walk.realFoldersOnPath.add (realFolder);
+
+    for (const auto& subfolder : subfolders)
     {
-        if (! isFolder (subfolder) || foldersOnPath.contains (canonicalPathOf (subfolder)))
+        const auto realSubfolder = enterableRealFolder (subfolder, walk);
+        if (realSubfolder == juce::File())
             continue;
 
-        auto children = listPresetsBelow (subfolder, prefix + subfolder.getFileName() + "/", foldersOnPath);
+        auto children = listPresetsBelow (subfolder, realSubfolder, prefix + subfolder.getFileName() + "/", depth + 1, walk);
         if (! children.empty())
             entries.push_back ({ subfolder.getFileName(), {}, std::move (children) });
     }
 
-    foldersOnPath.remove (foldersOnPath.size() - 1);
+    walk.realFoldersOnPath.removeLast();
     return entries;
 }
 } // namespace
@@ -114,6 +138,12 @@ juce::File presetFileIn (const juce::File& folder, const juce::String& relativeN
     return file;
 }
 
+juce::File saveTargetIn (const juce::File& folder, const juce::String& fileName)
+{
+    const auto target = presetFileIn (folder, fileName);
+    return isReservedDeviceName (target.getFileName()) ? juce::File() : target;
+}
+
 juce::File patientFileFor (const juce::String& relativeName, const juce::File& userPresetsFolder,
                            const juce::File& skinPresetsFolder)
 {
@@ -123,8 +153,13 @@ juce::File patientFileFor (const juce::String& relativeName, const juce::File& u
 
 std::vector<PresetListEntry> listPresets (const juce::File& folder, const juce::String& prefix)
 {
-    juce::StringArray foldersOnPath;
-    return listPresetsBelow (folder, prefix, foldersOnPath);
+    PresetWalk walk;
+    walk.realTop = realFolderOf (folder);
+
+    if (walk.realTop == juce::File())
+        return {};
+
+    return listPresetsBelow (folder, walk.realTop, prefix, 0, walk);
 }
 
 juce::String presetNameForMenuResult (int result, const juce::StringArray& presetNames)

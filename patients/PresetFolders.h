@@ -26,6 +26,12 @@ juce::String patientFileNameFor (const juce::String& rawName);
     folder; a name with an empty part, "." or ".." names no file (a default-constructed File). */
 juce::File presetFileIn (const juce::File& folder, const juce::String& relativeName);
 
+/** The file a patient of the given file name (see patientFileNameFor) is saved to in a presets
+    folder; a default-constructed File when Windows would open a device for it (CON, nul.txt, ...,
+    see isReservedDeviceName), so that such a save fails on every platform and patients stay
+    portable. */
+juce::File saveTargetIn (const juce::File& folder, const juce::String& fileName);
+
 /** The file a relative patient name loads: the user presets folder's when that is a regular file,
     otherwise the skin presets folder's (a default-constructed File when there is none). */
 juce::File patientFileFor (const juce::String& relativeName, const juce::File& userPresetsFolder,
@@ -45,8 +51,10 @@ struct PresetListEntry
 };
 
 /** A presets folder's patients: its *.vxp files (extension matched as the file system compares
-    names) in the file system's order, then its subfolders that
-    hold patients at any depth. A missing folder lists nothing. */
+    names) in the file system's order, then its subfolders that hold patients at some depth. A
+    missing folder lists nothing. The walk stays inside the folder (a linked subfolder that leads
+    elsewhere, or back to a folder being listed, is left out) and ends within
+    limits::mostPresetListingEntries entries and limits::deepestPresetFolder levels. */
 std::vector<PresetListEntry> listPresets (const juce::File& folder, const juce::String& prefix);
 
 /** The patient a menu result chooses, or empty when it chooses nothing (dismissed, out of range). */

@@ -1,6 +1,8 @@
 // Files from outside that are not what they claim: FIFOs, sockets, devices, folders, and files past
 // their size limit. Every reader and every listing gives its "unreadable" result for them, at once.
+#include "input/FileReading.h"
 #include "input/InputLimits.h"
+#include "input/TextDecoding.h"
 #include "patients/PatientDocument.h"
 #include "patients/PresetFolders.h"
 #include "skins/ImageDecoding.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <thread>
@@ -20,6 +23,10 @@
 #ifndef _WIN32
  #include <fcntl.h>
  #include <unistd.h>
+#endif
+
+#if JUCE_WINDOWS
+ #include <windows.h>
 #endif
 
 namespace
@@ -333,6 +340,270 @@ TEST (HostileFileListing, PatientWhoseUserFileIsSpecialComesFromTheSkinFolder)
     EXPECT_EQ (vexmora::patientFileFor ("Good", userPresets, {}), userPresets.getChildFile ("Good.vxp"));
     EXPECT_EQ (vexmora::patientFileFor (special.getFirst().getFileNameWithoutExtension(), userPresets, {}), juce::File());
 }
+
+//==============================================================================
+namespace
+{
+/** The listing with each folder's entries sorted, for folders whose order the file system picks. */
+juce::String describeSorted (const std::vector<vexmora::PresetListEntry>& entries)
+{
+    juce::StringArray parts;
+    for (const auto& entry : entries)
+        parts.add (entry.isFolder() ? entry.title + "{" + describeSorted (entry.children) + "}" : entry.relativeName);
+    parts.sort (false);
+    return parts.joinIntoString (",");
+}
+
+int countPatients (const std::vector<vexmora::PresetListEntry>& entries)
+{
+    auto count = 0;
+    for (const auto& entry : entries)
+        count += entry.isFolder() ? countPatients (entry.children) : 1;
+    return count;
+}
+
+std::filesystem::path pathOf (const juce::String& path)
+{
+    return std::filesystem::u8path (path.toStdString());
+}
+
+/** A symbolic link at the path to the target, which is taken relative to the link's folder unless
+    it is absolute. */
+bool link (const juce::String& target, const juce::File& path)
+{
+    path.getParentDirectory().createDirectory();
+    std::error_code failed;
+
+    // Windows tells links to folders from links to files.
+    if (path.getParentDirectory().getChildFile (target).isDirectory())
+        std::filesystem::create_directory_symlink (pathOf (target), pathOf (path.getFullPathName()), failed);
+    else
+        std::filesystem::create_symlink (pathOf (target), pathOf (path.getFullPathName()), failed);
+
+    return ! failed;
+}
+
+/** Windows lets only some users make symbolic links; everywhere else anyone may. */
+bool linksNeedAPrivilegeHere (const juce::File& scratchFolder)
+{
+   #if JUCE_WINDOWS
+    const auto probe = scratchFolder.getChildFile ("link-probe");
+    const auto made = link (".", probe);
+    probe.deleteFile();
+    return ! made;
+   #else
+    juce::ignoreUnused (scratchFolder);
+    return false;
+   #endif
+}
+
+/** Empty patients named 0.vxp, 1.vxp, ... in the folder (a listing does not read them). */
+bool writePatients (const juce::File& folder, int count)
+{
+    for (int index = 0; index < count; ++index)
+        if (! folder.getChildFile (juce::String (index) + ".vxp").create())
+            return false;
+    return true;
+}
+
+/** A chain of folders d1/d2/... as deep as given, with a patient P in each. */
+bool writeChain (const juce::File& folder, int depth)
+{
+    auto level = folder;
+    for (int index = 1; index <= depth; ++index)
+        if (! writeBytes ((level = level.getChildFile ("d" + juce::String (index))).getChildFile ("P.vxp"), "x"))
+            return false;
+    return true;
+}
+
+/** What writeChain's folders list as when the menu takes only the given depth. */
+juce::String describeChain (int depth)
+{
+    juce::String described;
+    for (int index = depth; index >= 1; --index)
+    {
+        juce::StringArray names;
+        for (int above = 1; above <= index; ++above)
+            names.add ("d" + juce::String (above));
+        const auto patient = names.joinIntoString ("/") + "/P";
+        described = "d" + juce::String (index) + "{" + patient + (described.isEmpty() ? "" : "," + described) + "}";
+    }
+    return described;
+}
+
+/** A presets folder holding Good.vxp and something else; "outside" is a folder beside it. */
+struct ListingCase
+{
+    const char* name;
+    std::function<bool (const juce::File& presets, const juce::File& outside)> arrange;
+    /** Sorted listing expected, or nullptr when only the number of patients is checked. */
+    std::function<juce::String()> expectedListing;
+    int expectedPatients;
+};
+
+const ListingCase listingCases[] {
+    { "LinkToRoot", [] (const juce::File& presets, const juce::File&) { return link ("/", presets.getChildFile ("Disk")); },
+      [] { return juce::String ("Good"); }, 1 },
+    { "LinkToAnAncestor",
+      [] (const juce::File& presets, const juce::File& outside)
+      { return writeBytes (outside.getChildFile ("Stray.vxp"), "x") && link ("../../..", presets.getChildFile ("Clinic/Up")); },
+      [] { return juce::String ("Good"); }, 1 },
+    { "LinksToItself",
+      [] (const juce::File& presets, const juce::File&)
+      {
+          return writeBytes (presets.getChildFile ("Clinic/Inner.vxp"), "x") && link (".", presets.getChildFile ("Me"))
+              && link ("..", presets.getChildFile ("Clinic/Back")) && link (presets.getFullPathName(), presets.getChildFile ("Clinic/Top"));
+      },
+      [] { return juce::String ("Clinic{Clinic/Inner},Good"); }, 2 },
+    { "LinkToALargeTreeOutside",
+      [] (const juce::File& presets, const juce::File& outside)
+      {
+          for (int index = 0; index < 20; ++index)
+              if (! writePatients (outside.getChildFile ("tree/" + juce::String (index)), 100))
+                  return false;
+          return link (outside.getChildFile ("tree").getFullPathName(), presets.getChildFile ("Big"));
+      },
+      [] { return juce::String ("Good"); }, 1 },
+    { "DeeperThanTheLimit",
+      [] (const juce::File& presets, const juce::File&) { return writeChain (presets, vexmora::limits::deepestPresetFolder + 4); },
+      [] { return "Good," + describeChain (vexmora::limits::deepestPresetFolder); }, vexmora::limits::deepestPresetFolder + 1 },
+    { "MoreEntriesThanTheLimit",
+      [] (const juce::File& presets, const juce::File&) { return writePatients (presets, vexmora::limits::mostPresetListingEntries + 100); },
+      nullptr, vexmora::limits::mostPresetListingEntries },
+};
+
+class HostileFolderListing : public ::testing::TestWithParam<const ListingCase*>
+{
+protected:
+    skintest::ScopedTemporaryHome home;
+    const juce::File presets = home.root.getChildFile ("outside/files/presets");
+    const juce::File outside = home.root.getChildFile ("outside");
+};
+
+std::vector<const ListingCase*> everyListingCase()
+{
+    std::vector<const ListingCase*> all;
+    for (const auto& listingCase : listingCases)
+        all.push_back (&listingCase);
+    return all;
+}
+} // namespace
+
+TEST_P (HostileFolderListing, StaysInsideAndWithinItsBoundsAtOnce)
+{
+    const auto& listingCase = *GetParam();
+    ASSERT_TRUE (writeBytes (presets.getChildFile ("Good.vxp"), "x"));
+    const auto arranged = listingCase.arrange (presets, outside);
+    if (! arranged && linksNeedAPrivilegeHere (home.root))
+        GTEST_SKIP() << "this user may not make symbolic links";
+    ASSERT_TRUE (arranged);
+
+    const auto folder = presets;
+    const auto listing = withinDeadline<std::vector<vexmora::PresetListEntry>> ([folder] { return vexmora::listPresets (folder, {}); }, {});
+
+    ASSERT_TRUE (listing.has_value()) << "listing the presets folder was still busy after the deadline";
+    if (listingCase.expectedListing != nullptr)
+    {
+        EXPECT_EQ (describeSorted (*listing), listingCase.expectedListing());
+    }
+    EXPECT_EQ (countPatients (*listing), listingCase.expectedPatients);
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryCase, HostileFolderListing, ::testing::ValuesIn (everyListingCase()),
+                          [] (const auto& row) { return std::string (row.param->name); });
+
+TEST (HostileFolderListing, SaneFolderWithLinksInsideListsEverything)
+{
+    skintest::ScopedTemporaryHome home;
+    const auto presets = home.root.getChildFile ("presets");
+    for (const auto* patient : { "A.vxp", "Clinic/B.vxp", "Clinic/Ward/C.vxp", "Hidden/.D.vxp" })
+        ASSERT_TRUE (writeBytes (presets.getChildFile (patient), "x"));
+    ASSERT_TRUE (writeBytes (home.root.getChildFile ("elsewhere/Far.vxp"), "x"));
+    if (linksNeedAPrivilegeHere (home.root))
+        GTEST_SKIP() << "this user may not make symbolic links";
+    ASSERT_TRUE (link ("Clinic", presets.getChildFile ("Alias")));
+    ASSERT_TRUE (link ("../../A.vxp", presets.getChildFile ("Clinic/Ward/ToA.vxp")));
+    ASSERT_TRUE (link (home.root.getChildFile ("elsewhere/Far.vxp").getFullPathName(), presets.getChildFile ("Far.vxp")));
+
+    const auto listing = withinDeadline<juce::String> ([presets] { return describeSorted (vexmora::listPresets (presets, {})); }, {});
+
+    ASSERT_TRUE (listing.has_value());
+    EXPECT_EQ (*listing, "A,Alias{Alias/B,Ward{Alias/Ward/C,Alias/Ward/ToA}},Clinic{Clinic/B,Ward{Clinic/Ward/C,Clinic/Ward/ToA}},Far,Hidden{Hidden/.D}");
+}
+
+#if JUCE_WINDOWS
+//==============================================================================
+// Windows has no FIFOs in folders, but a name such as CON or nul.txt opens a device in any folder,
+// and a named pipe blocks a reader much as a FIFO does.
+namespace
+{
+/** A named pipe whose server never writes. */
+struct ScopedNamedPipe
+{
+    ScopedNamedPipe()
+        : handle (CreateNamedPipeW (path.toWideCharPointer(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                    PIPE_UNLIMITED_INSTANCES, 0, 0, 0, nullptr))
+    {
+    }
+    ~ScopedNamedPipe()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle (handle);
+    }
+
+    const juce::String path = "\\\\.\\pipe\\vexmora-hostile-" + juce::String ((int) GetCurrentProcessId());
+    const HANDLE handle;
+};
+
+/** Which of the ways to look at or read an outside file took something from the path. */
+juce::String whatIsTakenFrom (const juce::File& path)
+{
+    juce::StringArray taken;
+    if (vexmora::isRegularFile (path))
+        taken.add ("isRegularFile");
+    if (vexmora::isFolder (path))
+        taken.add ("isFolder");
+    if (vexmora::realFolderOf (path) != juce::File())
+        taken.add ("realFolderOf");
+    if (vexmora::readRegularFile (path, vexmora::limits::largestPatientFileBytes).has_value())
+        taken.add ("readRegularFile");
+    if (vexmora::readPatientDocumentFile (path).valid)
+        taken.add ("patient");
+    if (vexmora::loadTextFile (path, vexmora::limits::largestSkinIniBytes).isNotEmpty())
+        taken.add ("text");
+    return taken.joinIntoString (",");
+}
+} // namespace
+
+TEST (HostileWindowsPaths, DevicesAndPipesAreUnreadableAtOnce)
+{
+    skintest::ScopedTemporaryHome home;
+    const auto presets = home.applicationData().getChildFile ("Vexmora/presets");
+    ASSERT_TRUE (presets.createDirectory());
+    const ScopedNamedPipe pipe;
+    ASSERT_NE (pipe.handle, INVALID_HANDLE_VALUE);
+
+    juce::Array<juce::File> paths;
+    for (const auto* name : { "CON", "con.vxp", "NUL", "nul.txt", "Aux.vxp", "PRN", "COM1", "com9.vxp", "LPT1", "lpt9.ini", "CON ", "nul." })
+        paths.add (presets.getChildFile (name));
+    // The framework's File would turn \\.\ paths into share names; such paths come through links.
+    paths.add (juce::File::createFileWithoutCheckingPath (pipe.path));
+    paths.add (juce::File::createFileWithoutCheckingPath ("\\\\.\\NUL"));
+    paths.add (juce::File::createFileWithoutCheckingPath ("\\\\?\\GLOBALROOT\\Device\\Null"));
+
+    for (const auto& path : paths)
+    {
+        const auto taken = withinDeadline<juce::String> ([path] { return whatIsTakenFrom (path); }, {});
+        ASSERT_TRUE (taken.has_value()) << path.getFullPathName() << " was still being looked at after the deadline";
+        EXPECT_EQ (*taken, "") << path.getFullPathName();
+    }
+
+    // A patient chosen by a device name is read from neither folder.
+    const auto chosen = withinDeadline<juce::String> ([presets] { return whatIsTakenFrom (vexmora::patientFileFor ("Aux", presets, presets)); }, {});
+    ASSERT_TRUE (chosen.has_value());
+    EXPECT_EQ (*chosen, "");
+}
+#endif
 
 //==============================================================================
 TEST (HostileImages, DecodedAreaIsCappedAsWellAsEachSide)

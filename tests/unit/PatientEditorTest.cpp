@@ -410,6 +410,25 @@ TEST_F (PatientEditorTest, TypedNamesFollowTheFileNameRules)
     EXPECT_EQ (editor->presetDisplayName, "default");
 }
 
+TEST_F (PatientEditorTest, NamesWindowsOpensAsDevicesAreRefusedLikeAFailedWrite)
+{
+    editor->savePreset ("Before");
+    const auto saved = userPresets().findChildFiles (juce::File::findFiles, false).size();
+
+    for (const auto* typed : { "CON", "nul", "Aux.backup", "com1", "LPT9 ", "prn." })
+    {
+        editor->savePreset (typed);
+        EXPECT_EQ (userPresets().findChildFiles (juce::File::findFiles, false).size(), saved) << typed;
+        EXPECT_EQ (editor->activePresetName, "Before") << typed;
+        EXPECT_EQ (editor->presetDisplayName, "Before") << typed;
+        EXPECT_EQ (processor.valueTreeState.state.getProperty ("activePreset").toString(), "Before") << typed;
+    }
+
+    editor->savePreset ("Console");
+    EXPECT_TRUE (userPresets().getChildFile ("Console.vxp").existsAsFile());
+    EXPECT_EQ (editor->activePresetName, "Console");
+}
+
 TEST_F (PatientEditorTest, FailedWritesKeepTheEarlierFileAndTheActivePatient)
 {
     editor->savePreset ("Before");

@@ -1,3 +1,4 @@
+#include "input/FileReading.h"
 #include "patients/PresetFolders.h"
 #include "patients/PresetNames.h"
 
@@ -53,6 +54,33 @@ TEST (PatientNames, TypedNamesBecomeFileNames)
 
     for (const auto& c : cases)
         EXPECT_EQ (vexmora::patientFileNameFor (juce::CharPointer_UTF8 (c.typed)), juce::String (juce::CharPointer_UTF8 (c.fileName))) << c.typed;
+}
+
+TEST (PatientNames, NamesWindowsOpensAsDevicesAreNeverSaved)
+{
+    const struct
+    {
+        const char* fileName;
+        bool refused;
+    } cases[] = {
+        { "CON", true },      { "con", true },        { "Prn", true },       { "AUX", true },     { "nul", true },
+        { "COM1", true },     { "com9", true },       { "LPT1", true },      { "lpt9", true },    { "con.txt", true },
+        { "Nul.backup", true }, { "AUX.vxp", true },  { "CON ", true },      { "nul.", true },    { "COM1 .txt", true },
+        { "lpt3...", true },  { "CONSOLE", false },   { "COM10", false },    { "COM0", false },   { "LPT0", false },
+        { "icon", false },    { "Nulled", false },    { "AUX_", false },     { ".con", false },   { " CON", false },
+        { "Ward 7", false },  { "COM", false },       { "LPT", false },      { "CON_", false },
+    };
+
+    const juce::File folder ("/presets");
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (vexmora::isReservedDeviceName (c.fileName), c.refused) << "'" << c.fileName << "'";
+        // The saved file adds its extension; the name refused is the one typed.
+        EXPECT_EQ (vexmora::saveTargetIn (folder, c.fileName) == juce::File(), c.refused)
+            << "'" << c.fileName << "'";
+    }
+
+    EXPECT_EQ (vexmora::saveTargetIn (folder, "Ward 7").getFullPathName(), "/presets/Ward 7.vxp");
 }
 
 TEST (PatientNames, ShownNameIsTheLastPartWithoutExtension)
