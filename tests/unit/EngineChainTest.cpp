@@ -485,11 +485,12 @@ TEST (EngineChain, SafeConversionsMatchTruncateThenClampForFiniteValues)
 namespace
 {
 /** The C library's rounding of a float. MinGW's roundf adds one half and truncates, so it rounds
-    0.49999997f to 1; its double rounding is right, and exact for every float. */
+    0.49999997f to 1 (and GCC turns a rounding of the float as a double back into roundf); there
+    the reference adds one half in double precision, where that is exact, and truncates. */
 float libraryRound (float value)
 {
    #ifdef __MINGW32__
-    return (float) std::round ((double) value);
+    return (float) std::trunc ((double) value + std::copysign (0.5, (double) value));
    #else
     return std::round (value);
    #endif

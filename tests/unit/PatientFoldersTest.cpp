@@ -33,6 +33,17 @@ juce::String describe (const std::vector<vexmora::PresetListEntry>& entries)
         parts.add (entry.isFolder() ? entry.title + "{" + describe (entry.children) + "}" : entry.title + "=" + entry.relativeName);
     return parts.joinIntoString (",");
 }
+
+/** A path below "/presets" written with '/', as this platform names it (on Windows on the drive of
+    the working directory, as the folder itself is). */
+juce::String nativePresetsPath (const char* path)
+{
+    if (*path == 0)
+        return {};
+
+    const auto below = juce::String (path).fromFirstOccurrenceOf ("/presets", false, false);
+    return juce::File ("/presets").getFullPathName() + below.replaceCharacter ('/', juce::File::getSeparatorChar());
+}
 } // namespace
 
 TEST (PatientNames, TypedNamesBecomeFileNames)
@@ -80,7 +91,7 @@ TEST (PatientNames, NamesWindowsOpensAsDevicesAreNeverSaved)
             << "'" << c.fileName << "'";
     }
 
-    EXPECT_EQ (vexmora::saveTargetIn (folder, "Ward 7").getFullPathName(), "/presets/Ward 7.vxp");
+    EXPECT_EQ (vexmora::saveTargetIn (folder, "Ward 7").getFullPathName(), nativePresetsPath ("/presets/Ward 7.vxp"));
 }
 
 TEST (PatientNames, ShownNameIsTheLastPartWithoutExtension)
@@ -183,20 +194,6 @@ TEST (PatientFolders, MenuResultsChooseOnlyRealEntries)
     for (const auto& c : cases)
         EXPECT_EQ (vexmora::presetNameForMenuResult (c.result, names), c.chosen) << c.result;
 }
-
-namespace
-{
-/** A path below "/presets" written with '/', as this platform names it (on Windows on the drive of
-    the working directory, as the folder itself is). */
-juce::String nativePresetsPath (const char* path)
-{
-    if (*path == 0)
-        return {};
-
-    const auto below = juce::String (path).fromFirstOccurrenceOf ("/presets", false, false);
-    return juce::File ("/presets").getFullPathName() + below.replaceCharacter ('/', juce::File::getSeparatorChar());
-}
-} // namespace
 
 TEST (PatientFolders, RelativeNamesStayInsideTheFolderPartByPart)
 {

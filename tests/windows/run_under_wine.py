@@ -4,7 +4,9 @@
 
 The Wine prefix is FOLDER, else WINEPREFIX (ctest gives each Windows build folder its own); it is
 made first when it does not exist yet, once even when several tests start together. Wine's own messages are
-off unless WINEDEBUG says otherwise, and Wine offers no Mono or Gecko installs."""
+off unless WINEDEBUG says otherwise, and Wine offers no Mono or Gecko installs. When the program
+has ended, Wine's helper processes of the prefix are ended too: they keep the display they were
+started on, and the next test may bring another (or none)."""
 
 import fcntl
 import os
@@ -38,10 +40,19 @@ def ensure_prefix(environment):
             subprocess.run(["wineserver", "--wait"], env=environment, check=True, timeout=300)
 
 
+def end_wine(environment):
+    """Ends every Wine process of the environment's prefix."""
+    subprocess.run(["wineserver", "--kill"], env=environment, timeout=60)
+    subprocess.run(["wineserver", "--wait"], env=environment, timeout=60)
+
+
 def run(arguments, environment=None):
     environment = environment or wine_environment()
     ensure_prefix(environment)
-    return subprocess.run(["wine", *arguments], env=environment).returncode
+    try:
+        return subprocess.run(["wine", *arguments], env=environment).returncode
+    finally:
+        end_wine(environment)
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "integration"))
 
 from juce_state import damage_marks, parameter_values, read_processor_state  # noqa: E402
-from run_under_wine import ensure_prefix, wine_environment  # noqa: E402
+from run_under_wine import end_wine, ensure_prefix, wine_environment  # noqa: E402
 from skin_files import brain_point  # noqa: E402
 from standalone_case import PARAMETER_IDS, StandaloneTestCase  # noqa: E402
 from test_standalone_e2e import HAMMER_ICON, IDLE_POINTER  # noqa: E402
@@ -59,6 +59,9 @@ class StandaloneUnderWine(StandaloneTestCase):
         super().setUp()
         self.environment = wine_environment(os.path.abspath(os.environ["VEXMORA_WINE_PREFIX"]))
         ensure_prefix(self.environment)
+        # Wine's helpers start afresh on this test's display, and end with it.
+        end_wine(self.environment)
+        self.addCleanup(end_wine, self.environment)
         self.redraw_helper = os.environ["VEXMORA_REDRAW_WINDOWS"]
         self.application_data = self.roaming_folder()
         # The product's folder there starts empty, as for a new user, and is left so afterwards.
