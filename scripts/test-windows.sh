@@ -28,4 +28,9 @@ fi
 
 rm -rf "$prefix" "$prefix.lock"
 timed "a fresh Wine prefix" python3 tests/windows/run_under_wine.py --prefix "$prefix" cmd /c exit 0
-timed "the Windows tests under Wine" ctest --test-dir "$windows_build" --output-on-failure --parallel 4 --timeout 600
+status=0
+timed "the Windows tests under Wine" ctest --test-dir "$windows_build" --output-on-failure --parallel 4 --timeout 600 \
+    || status=$?
+# What the null test measured and what the validator counted, shown even when they pass.
+grep -aE "against vst3:|^Result:|^SKIPPED" "$windows_build/Testing/Temporary/LastTest.log" || true
+exit $status
