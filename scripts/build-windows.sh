@@ -12,6 +12,8 @@
 #   VEXMORA_WINDOWS_DEPS_CACHE=dir  where the MinGW libpng and libjpeg are kept between runs
 #                                   (default ~/.cache/vexmora-windows-deps)
 #   VEXMORA_BUILD_JOBS=n            parallel jobs (default: all cores)
+#   VEXMORA_WINDOWS_CMAKE_ARGS="…"  more options for the configure step (split at spaces), for
+#                                   example -DCMAKE_CROSSCOMPILING_EMULATOR=wine
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_root="$PWD"
@@ -46,12 +48,18 @@ install_missing_packages() {
 # apt-get source needs deb-src entries; they are copied from the machine's deb entries.
 ensure_source_entries() {
     if [ -n "$(apt-cache showsrc "$1" 2>/dev/null)" ]; then return; fi
-    local list=/etc/apt/sources.list.d/vexmora-deb-src.sources
+    local list=/etc/apt/sources.list.d/vexmora-deb-src
     if [ -f /etc/apt/sources.list ]; then
-        sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list | $SUDO tee /etc/apt/sources.list.d/vexmora-deb-src.list > /dev/null
+        sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list | $SUDO tee "$list.list" > /dev/null
     fi
-    cat /etc/apt/sources.list.d/*.sources 2>/dev/null | grep -v '^Types: deb-src' \
-        | sed 's/^Types: deb$/Types: deb-src/' | $SUDO tee "$list" > /dev/null
+    local sources=()
+    for file in /etc/apt/sources.list.d/*.sources; do
+        if [ -f "$file" ] && [ "$file" != "$list.sources" ]; then sources+=("$file"); fi
+    done
+    if [ "${#sources[@]}" -gt 0 ]; then
+        for file in "${sources[@]}"; do sed 's/^Types: deb$/Types: deb-src/' "$file"; echo; done \
+            | $SUDO tee "$list.sources" > /dev/null
+    fi
     $SUDO apt-get update -qq
 }
 
@@ -59,8 +67,8 @@ ensure_source_entries() {
 # the archive offers now, newest first (a security update's sources are sometimes not yet there).
 source_versions() {
     local package="$1"; shift
-    printf '%s\n' "$@"
-    apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p' | sort -rV
+    { printf '%s\n' "$@"; apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p' | sort -rV; } \
+        | awk '!seen[$0]++'
 }
 
 # Builds a static MinGW library from Debian's sources into "$deps_cache/<package>_<version>-r<recipe>"
@@ -143,5 +151,5 @@ cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYP
       -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
       -DVEXMORA_WINDOWS_DEPS_PREFIXES="$png_prefix;$jpeg_prefix" \
       -DVEXMORA_BUILD_TESTS="${VEXMORA_BUILD_TESTS:-OFF}" -DVEXMORA_BUILD_BENCHMARKS=OFF \
-      "${juce_options[@]}"
+      "${juce_options[@]}" ${VEXMORA_WINDOWS_CMAKE_ARGS:-}
 cmake --build "$build_dir" --parallel "$jobs" --target VexmoraInstaller "$@"
