@@ -7,7 +7,6 @@ namespace vexmora
 {
 namespace
 {
-const juce::String patientFilePattern { "*.vxp" };
 const juce::String patientFileExtension { ".vxp" };
 
 /** A listed name must be one that loads: where the file system tells letter case apart (Linux),

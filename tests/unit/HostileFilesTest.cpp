@@ -383,7 +383,8 @@ bool link (const juce::String& target, const juce::File& path)
     return ! failed;
 }
 
-/** Windows lets only some users make symbolic links; everywhere else anyone may. */
+/** Windows lets only some users make symbolic links (and MinGW's library makes none); everywhere
+    else anyone may. */
 bool linksNeedAPrivilegeHere (const juce::File& scratchFolder)
 {
    #if JUCE_WINDOWS
@@ -495,7 +496,7 @@ TEST_P (HostileFolderListing, StaysInsideAndWithinItsBoundsAtOnce)
     ASSERT_TRUE (writeBytes (presets.getChildFile ("Good.vxp"), "x"));
     const auto arranged = listingCase.arrange (presets, outside);
     if (! arranged && linksNeedAPrivilegeHere (home.root))
-        GTEST_SKIP() << "this user may not make symbolic links";
+        GTEST_SKIP() << "symbolic links cannot be made here (on Windows they need a privilege, and MinGW's library makes none)";
     ASSERT_TRUE (arranged);
 
     const auto folder = presets;
@@ -520,7 +521,7 @@ TEST (HostileFolderListing, SaneFolderWithLinksInsideListsEverything)
         ASSERT_TRUE (writeBytes (presets.getChildFile (patient), "x"));
     ASSERT_TRUE (writeBytes (home.root.getChildFile ("elsewhere/Far.vxp"), "x"));
     if (linksNeedAPrivilegeHere (home.root))
-        GTEST_SKIP() << "this user may not make symbolic links";
+        GTEST_SKIP() << "symbolic links cannot be made here (on Windows they need a privilege, and MinGW's library makes none)";
     ASSERT_TRUE (link ("Clinic", presets.getChildFile ("Alias")));
     ASSERT_TRUE (link ("../../A.vxp", presets.getChildFile ("Clinic/Ward/ToA.vxp")));
     ASSERT_TRUE (link (home.root.getChildFile ("elsewhere/Far.vxp").getFullPathName(), presets.getChildFile ("Far.vxp")));

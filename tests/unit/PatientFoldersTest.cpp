@@ -82,7 +82,7 @@ TEST (PatientNames, NamesWindowsOpensAsDevicesAreNeverSaved)
         { "Ward 7", false },  { "COM", false },       { "LPT", false },      { "CON_", false },
     };
 
-    const juce::File folder ("/presets");
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("presets");
     for (const auto& c : cases)
     {
         EXPECT_EQ (vexmora::isReservedDeviceName (c.fileName), c.refused) << "'" << c.fileName << "'";
@@ -91,7 +91,7 @@ TEST (PatientNames, NamesWindowsOpensAsDevicesAreNeverSaved)
             << "'" << c.fileName << "'";
     }
 
-    EXPECT_EQ (vexmora::saveTargetIn (folder, "Ward 7").getFullPathName(), nativePresetsPath ("/presets/Ward 7.vxp"));
+    EXPECT_EQ (vexmora::saveTargetIn (folder, "Ward 7"), folder.getChildFile ("Ward 7.vxp"));
 }
 
 TEST (PatientNames, ShownNameIsTheLastPartWithoutExtension)
