@@ -31,3 +31,5 @@ stage ctest ctest --test-dir build --output-on-failure --parallel "$(nproc)" --t
 stage windows-build ./scripts/build-windows.sh
 stage windows-resources python3 tests/windows/test_resources.py build-windows
 stage windows-installer python3 tests/windows/test_installer.py build-windows/Vexmora-1.0.1-setup.exe
+# The unit tests, the VST3 host, the null test against Linux, the standalone and the validator under Wine.
+stage windows-tests ./scripts/test-windows.sh

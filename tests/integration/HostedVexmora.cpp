@@ -16,9 +16,16 @@ juce::File bundle()
 
 juce::OwnedArray<juce::PluginDescription> describeBundle()
 {
+   #if JUCE_WINDOWS
+    // JUCE's Windows hosting loads a bundle through its module file, as Windows hosts find it.
+    const auto pluginFile = bundle().getChildFile ("Contents/x86_64-win/Vexmora.vst3");
+   #else
+    const auto pluginFile = bundle();
+   #endif
+
     juce::OwnedArray<juce::PluginDescription> descriptions;
     juce::VST3PluginFormat format;
-    format.findAllTypesForFile (descriptions, bundle().getFullPathName());
+    format.findAllTypesForFile (descriptions, pluginFile.getFullPathName());
     return descriptions;
 }
 

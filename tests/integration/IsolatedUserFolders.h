@@ -1,8 +1,10 @@
 #pragma once
 
+#include "support/UserFolders.h"
+
 #include <juce_core/juce_core.h>
 
-#include <cstdlib>
+#include <optional>
 
 /** A temporary HOME and working directory, so the editor sees no user files and no skins but its own. */
 struct IsolatedUserFolders
@@ -10,21 +12,20 @@ struct IsolatedUserFolders
     IsolatedUserFolders()
     {
         root.createDirectory();
-        previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
         previousDirectory = juce::File::getCurrentWorkingDirectory();
-        setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
-        unsetenv ("XDG_CONFIG_HOME");
+        userHome.emplace (root);
+        testsupport::setEnvironmentVariable ("XDG_CONFIG_HOME", std::nullopt);
         root.setAsCurrentWorkingDirectory();
     }
 
     ~IsolatedUserFolders()
     {
         previousDirectory.setAsCurrentWorkingDirectory();
-        setenv ("HOME", previousHome.toRawUTF8(), 1);
+        userHome.reset();
         root.deleteRecursively();
     }
 
     juce::File root { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vexmora-host", "") };
-    juce::String previousHome;
+    std::optional<testsupport::ScopedUserHome> userHome;
     juce::File previousDirectory;
 };

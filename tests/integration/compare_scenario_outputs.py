@@ -1,10 +1,15 @@
 """Compares what several hosts made of the same scenarios, sample for sample and bit for bit.
 
-Usage: compare_scenario_outputs.py FOLDER REFERENCE OTHER...
+Usage: compare_scenario_outputs.py [--others-in FOLDER2] [--residual-below-rms DB] FOLDER REFERENCE OTHER...
 Each host leaves <scenario>.<host>.f32 (raw little-endian 32-bit floats, stereo interleaved) in
-FOLDER; every scenario of the reference host must have an identical file from every other host."""
+FOLDER (the other hosts in FOLDER2 when given); every scenario of the reference host must have an
+identical file from every other host. With --residual-below-rms the files need not be identical:
+the residual (other minus reference) must lie at least DB below the reference's RMS, and each
+scenario's differing samples and largest difference are printed."""
 
+import argparse
 import array
+import math
 import pathlib
 import sys
 
@@ -27,8 +32,35 @@ def first_difference(reference, other):
     return None
 
 
-def compare(folder, reference_host, other_hosts):
+def rms(values):
+    return math.sqrt(math.fsum(v * v for v in values) / len(values)) if values else 0.0
+
+
+def residual_problem(scenario, host, reference_host, reference, other, least_db):
+    """Prints how other differs from reference; a failure text when its residual is not least_db
+    below the reference's RMS, else None."""
+    residual = [b - a for a, b in zip(reference, other)]
+    differing = sum(1 for r in residual if r != 0.0)
+    largest = max((abs(r) for r in residual), default=0.0)
+    reference_rms, residual_rms = rms(reference), rms(residual)
+    if residual_rms == 0.0:
+        below = math.inf
+    elif reference_rms == 0.0:
+        below = -math.inf
+    else:
+        below = 20.0 * math.log10(reference_rms / residual_rms)
+    print("%s: %s against %s: %d of %d samples differ, largest difference %.3g (2^%s), residual %s dB below the RMS"
+          % (scenario, host, reference_host, differing, len(reference), largest,
+             "%.1f" % math.log2(largest) if largest > 0 else "-inf", "%.1f" % below))
+    if below < least_db:
+        return "%s: the residual of %s lies only %.1f dB below the RMS of %s, not %g" % (
+            scenario, host, below, reference_host, least_db)
+    return None
+
+
+def compare(folder, reference_host, other_hosts, others_folder=None, least_db=None):
     folder = pathlib.Path(folder)
+    others_folder = pathlib.Path(others_folder) if others_folder else folder
     suffix = "." + reference_host + ".f32"
     scenarios = sorted(p.name[: -len(suffix)] for p in folder.glob("*" + suffix))
     if not scenarios:
@@ -40,7 +72,7 @@ def compare(folder, reference_host, other_hosts):
         if not reference:
             failures.append("%s: %s left no samples" % (scenario, reference_host))
         for host in other_hosts:
-            path = folder / ("%s.%s.f32" % (scenario, host))
+            path = others_folder / ("%s.%s.f32" % (scenario, host))
             if not path.exists():
                 failures.append("%s: no output of %s" % (scenario, host))
                 continue
@@ -48,6 +80,11 @@ def compare(folder, reference_host, other_hosts):
             if len(other) != len(reference):
                 failures.append("%s: %s gave %d samples, %s %d"
                                 % (scenario, host, len(other), reference_host, len(reference)))
+                continue
+            if least_db is not None:
+                problem = residual_problem(scenario, host, reference_host, reference, other, least_db)
+                if problem:
+                    failures.append(problem)
                 continue
             difference = first_difference(reference, other)
             if difference is not None:
@@ -60,7 +97,15 @@ def compare(folder, reference_host, other_hosts):
 
 
 if __name__ == "__main__":
-    problems = compare(sys.argv[1], sys.argv[2], sys.argv[3:])
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--others-in", metavar="FOLDER2")
+    parser.add_argument("--residual-below-rms", metavar="DB", type=float)
+    parser.add_argument("folder")
+    parser.add_argument("reference")
+    parser.add_argument("others", nargs="+")
+    arguments = parser.parse_args()
+    problems = compare(arguments.folder, arguments.reference, arguments.others,
+                       arguments.others_in, arguments.residual_below_rms)
     for problem in problems:
         print(problem)
     sys.exit(1 if problems else 0)

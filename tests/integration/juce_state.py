@@ -61,9 +61,10 @@ def settings_path(home):
     return os.path.join(home, ".config", "Vexmora.settings")
 
 
-def read_processor_state(home):
-    """The processor's state tree that the standalone saved into its settings file."""
-    settings = ElementTree.parse(settings_path(home)).getroot()
+def read_processor_state(home, path=None):
+    """The processor's state tree that the standalone saved into its settings file (at path when
+    given, else where it lies on Linux below home)."""
+    settings = ElementTree.parse(path or settings_path(home)).getroot()
     for value in settings.iter("VALUE"):
         if value.get("name") == "filterState":
             return xml_from_binary(decode_memory_block(value.get("val")))

@@ -126,6 +126,7 @@ class Standalone:
     def __init__(self, session, executable, home, cwd):
         self.session = session
         self.executable = executable
+        self.command = [executable]
         self.env = dict(session.env, HOME=home)
         self.cwd = cwd
         self.process = None
@@ -134,7 +135,7 @@ class Standalone:
 
     def start(self, timeout=60):
         with open(self.log_path, "ab") as log:
-            self.process = subprocess.Popen([self.executable], env=self.env, cwd=self.cwd,
+            self.process = subprocess.Popen(self.command, env=self.env, cwd=self.cwd,
                                             stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         self.window = _wait_until(self._find_window, timeout)
         if not self.window:

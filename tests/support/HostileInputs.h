@@ -9,15 +9,19 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <vector>
 
+#ifndef _WIN32
+ #include <sys/socket.h>
+ #include <sys/stat.h>
+ #include <sys/sysmacros.h>
+ #include <sys/un.h>
+ #include <unistd.h>
+#endif
+
 /** What a user's folder may hold where a file is expected, for the tests and benchmarks of the
-    readers of outside files: special entries, and files of a chosen size. */
+    readers of outside files: special entries, and files of a chosen size. Windows folders hold
+    no FIFOs, sockets or device nodes, and links there need a privilege: only folders. */
 namespace hostile
 {
 enum class Entry
@@ -29,7 +33,14 @@ enum class Entry
     directory
 };
 
+/** Every kind this platform's folders can hold, and how many of them every machine can make. */
+#ifdef _WIN32
+inline constexpr Entry allEntries[] { Entry::directory };
+inline constexpr int entriesMadeEverywhere = 1;
+#else
 inline constexpr Entry allEntries[] { Entry::fifo, Entry::socket, Entry::deviceNode, Entry::linkToDevice, Entry::directory };
+inline constexpr int entriesMadeEverywhere = 4; // a device node needs root
+#endif
 
 inline const char* nameOf (Entry entry)
 {
@@ -44,6 +55,7 @@ inline const char* nameOf (Entry entry)
     return "";
 }
 
+#ifndef _WIN32
 /** A Unix socket at the path. Socket paths are short (108 bytes), so it is bound in a short
     temporary folder and then moved into place. */
 inline bool makeSocket (const juce::File& path)
@@ -67,12 +79,18 @@ inline bool makeSocket (const juce::File& path)
     rmdir (folder);
     return moved;
 }
+#endif
 
 /** Makes the entry at the path (its folder too). False when it could not be made; then, where
     this machine does not allow it, the reason is in skipReason. */
 inline bool makeSpecialEntry (Entry entry, const juce::File& path, juce::String& skipReason)
 {
     path.getParentDirectory().createDirectory();
+
+   #ifdef _WIN32
+    juce::ignoreUnused (skipReason);
+    return entry == Entry::directory && path.createDirectory().wasOk();
+   #else
     const auto* name = path.getFullPathName().toRawUTF8();
 
     switch (entry)
@@ -89,6 +107,7 @@ inline bool makeSpecialEntry (Entry entry, const juce::File& path, juce::String&
             return false;
     }
     return false;
+   #endif
 }
 
 inline bool writeBytes (const juce::File& file, const std::string& bytes)

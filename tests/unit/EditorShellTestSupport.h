@@ -6,9 +6,10 @@
 #include "canvas/PluginEditor.h"
 #include "engine/Parameters.h"
 #include "support/EditorMouse.h"
+#include "support/UserFolders.h"
 
-#include <cstdlib>
 #include <memory>
+#include <optional>
 
 /** An editor on its own processor, built headless with HOME and the working directory pointed at a
     scratch folder, carrying a 480 x 400 brain whose opaque pixels form an oval. */
@@ -19,31 +20,23 @@ class ScopedScratchHome
 public:
     ScopedScratchHome()
     {
-        if (const char* home = std::getenv ("HOME"))
-            previousHome = home;
-
         root.createDirectory();
-        setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
+        userHome.emplace (root);
         root.setAsCurrentWorkingDirectory();
     }
 
     ~ScopedScratchHome()
     {
         previousWorkingDirectory.setAsCurrentWorkingDirectory();
-
-        if (previousHome.isNotEmpty())
-            setenv ("HOME", previousHome.toRawUTF8(), 1);
-        else
-            unsetenv ("HOME");
-
+        userHome.reset();
         root.deleteRecursively();
     }
 
     const juce::File root = juce::File::createTempFile ("vexmora-editor-test");
 
 private:
-    juce::String previousHome;
     const juce::File previousWorkingDirectory = juce::File::getCurrentWorkingDirectory();
+    std::optional<testsupport::ScopedUserHome> userHome;
 };
 
 inline juce::Image ovalBrain (int width = 480, int height = 400)

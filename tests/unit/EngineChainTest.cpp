@@ -482,6 +482,21 @@ TEST (EngineChain, SafeConversionsMatchTruncateThenClampForFiniteValues)
     EXPECT_EQ (truncateClamped (-std::numeric_limits<double>::infinity(), 1, 9), 1);
 }
 
+namespace
+{
+/** The C library's rounding of a float. MinGW's roundf adds one half and truncates, so it rounds
+    0.49999997f to 1 (and GCC turns a rounding of the float as a double back into roundf); there
+    the reference adds one half in double precision, where that is exact, and truncates. */
+float libraryRound (float value)
+{
+   #ifdef __MINGW32__
+    return (float) std::trunc ((double) value + std::copysign (0.5, (double) value));
+   #else
+    return std::round (value);
+   #endif
+}
+} // namespace
+
 TEST (EngineChain, InlineRoundingMatchesTheLibrary)
 {
     const float inf = std::numeric_limits<float>::infinity();
@@ -489,7 +504,7 @@ TEST (EngineChain, InlineRoundingMatchesTheLibrary)
                           1.4999999f, 0.24999999f, 4194304.5f, -4194305.5f, 4194305.0f, 8388607.5f, -8388607.0f,
                           8388608.0f, -8388609.0f, 1.0e20f, -1.0e-30f, 1.0e-45f, inf, -inf };
     for (const auto value : edges)
-        EXPECT_TRUE (sameBits (vexmora::engine::roundHalfAwayFromZero (value), std::round (value))) << value;
+        EXPECT_TRUE (sameBits (vexmora::engine::roundHalfAwayFromZero (value), libraryRound (value))) << value;
 
     EXPECT_TRUE (std::isnan (vexmora::engine::roundHalfAwayFromZero (std::nanf (""))));
 
@@ -497,7 +512,7 @@ TEST (EngineChain, InlineRoundingMatchesTheLibrary)
     for (int i = 0; i < 200000; ++i)
     {
         const auto value = (random.nextFloat() * 2.0f - 1.0f) * std::ldexp (1.0f, random.nextInt (30) - 4);
-        ASSERT_TRUE (sameBits (vexmora::engine::roundHalfAwayFromZero (value), std::round (value))) << value;
+        ASSERT_TRUE (sameBits (vexmora::engine::roundHalfAwayFromZero (value), libraryRound (value))) << value;
     }
 }
 

@@ -15,12 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <thread>
-#include <unistd.h>
+
+#ifndef _WIN32
+ #include <fcntl.h>
+ #include <unistd.h>
+#endif
 
 #if JUCE_WINDOWS
  #include <windows.h>
@@ -38,9 +41,13 @@ constexpr auto readDeadline = std::chrono::seconds (5);
     go on (to end of file). Harmless for anything else. */
 void releaseFifoReaders (const juce::File& path)
 {
+   #ifdef _WIN32
+    juce::ignoreUnused (path); // no FIFOs in Windows folders
+   #else
     const auto descriptor = open (path.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
     if (descriptor >= 0)
         close (descriptor);
+   #endif
 }
 
 /** The result of work(), or nothing when it did not finish before the deadline. Work that overruns
@@ -161,10 +168,12 @@ struct FileCase
 };
 
 const FileCase fileCases[] {
+#ifndef _WIN32
     { "Fifo", Entry::fifo, 0 },
     { "Socket", Entry::socket, 0 },
     { "DeviceNode", Entry::deviceNode, 0 },
     { "LinkToDevZero", Entry::linkToDevice, 0 },
+#endif
     { "Directory", Entry::directory, 0 },
     { "OneByteOverLimit", {}, 1 },
     { "AtLimit", {}, 0 },
@@ -271,7 +280,7 @@ TEST (HostileFileListing, PatientMenuListsOnlyRegularFilesAndFolders)
     special.addArray (makeEverySpecialEntry (presets.getChildFile ("Clinic"), ".vxp"));
     // A socket or device named like a folder must not become a submenu.
     special.addArray (makeEverySpecialEntry (presets, ""));
-    ASSERT_GE (special.size(), 12);
+    ASSERT_GE (special.size(), 3 * hostile::entriesMadeEverywhere);
 
     const auto listing = withinDeadline<juce::String> ([presets] { return describe (vexmora::listPresets (presets, {})); }, special);
 
@@ -293,7 +302,7 @@ TEST (HostileFileListing, SkinDiscoveryTakesOnlyFoldersWithARegularBackground)
             special.add (background);
     }
     special.addArray (makeEverySpecialEntry (skins, "-entry"));
-    ASSERT_GE (special.size(), 8);
+    ASSERT_GE (special.size(), 2 * hostile::entriesMadeEverywhere);
 
     const vexmora::SkinPlaces places { home.root.getChildFile ("nowhere/module/Vexmora.so"), home.applicationData(), home.root };
     const auto listing = withinDeadline<juce::Array<juce::File>> ([places] { return vexmora::listSkinFolders (places); }, special);
@@ -316,7 +325,7 @@ TEST (HostileFileListing, PatientWhoseUserFileIsSpecialComesFromTheSkinFolder)
     ASSERT_TRUE (writeBytes (skinPresets.getChildFile ("Good.vxp"), "x"));
     ASSERT_TRUE (writeBytes (userPresets.getChildFile ("Good.vxp"), "x"));
     const auto special = makeEverySpecialEntry (userPresets, ".vxp");
-    ASSERT_GE (special.size(), 4);
+    ASSERT_GE (special.size(), hostile::entriesMadeEverywhere);
 
     for (const auto& path : special)
     {
@@ -329,7 +338,7 @@ TEST (HostileFileListing, PatientWhoseUserFileIsSpecialComesFromTheSkinFolder)
 
     EXPECT_EQ (vexmora::patientFileFor ("Good", userPresets, skinPresets), userPresets.getChildFile ("Good.vxp"));
     EXPECT_EQ (vexmora::patientFileFor ("Good", userPresets, {}), userPresets.getChildFile ("Good.vxp"));
-    EXPECT_EQ (vexmora::patientFileFor ("Fifo", userPresets, {}), juce::File());
+    EXPECT_EQ (vexmora::patientFileFor (special.getFirst().getFileNameWithoutExtension(), userPresets, {}), juce::File());
 }
 
 //==============================================================================

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -31,6 +32,17 @@ juce::String describe (const std::vector<vexmora::PresetListEntry>& entries)
     for (const auto& entry : entries)
         parts.add (entry.isFolder() ? entry.title + "{" + describe (entry.children) + "}" : entry.title + "=" + entry.relativeName);
     return parts.joinIntoString (",");
+}
+
+/** A path below "/presets" written with '/', as this platform names it (on Windows on the drive of
+    the working directory, as the folder itself is). */
+juce::String nativePresetsPath (const char* path)
+{
+    if (*path == 0)
+        return {};
+
+    const auto below = juce::String (path).fromFirstOccurrenceOf ("/presets", false, false);
+    return juce::File ("/presets").getFullPathName() + below.replaceCharacter ('/', juce::File::getSeparatorChar());
 }
 } // namespace
 
@@ -157,9 +169,15 @@ TEST (PatientFolders, HiddenFilesAreListedAndLinkLoopsEnd)
     TemporaryFolder temporary;
     temporary.touch (".Secret.vxp");
     temporary.touch ("Loop/D.vxp");
-    ASSERT_EQ (symlink (temporary.root.getFullPathName().toRawUTF8(),
-                        temporary.root.getChildFile ("Loop/back").getFullPathName().toRawUTF8()),
-               0);
+    std::error_code failed;
+    std::filesystem::create_directory_symlink (std::filesystem::u8path (temporary.root.getFullPathName().toRawUTF8()),
+                                               std::filesystem::u8path (temporary.root.getChildFile ("Loop/back").getFullPathName().toRawUTF8()),
+                                               failed);
+   #ifdef _WIN32
+    if (failed)
+        GTEST_SKIP() << "this Windows user may not make symbolic links: " << failed.message();
+   #endif
+    ASSERT_FALSE (failed) << failed.message();
 
     EXPECT_EQ (describe (vexmora::listPresets (temporary.root, {})), ".Secret=.Secret,Loop{D=Loop/D}");
 }
@@ -200,7 +218,7 @@ TEST (PatientFolders, RelativeNamesStayInsideTheFolderPartByPart)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (vexmora::presetFileIn (folder, c.name).getFullPathName(), c.file) << c.name;
+        EXPECT_EQ (vexmora::presetFileIn (folder, c.name).getFullPathName(), nativePresetsPath (c.file)) << c.name;
 
     EXPECT_EQ (vexmora::presetFileIn (juce::File(), "Smith"), juce::File());
 }

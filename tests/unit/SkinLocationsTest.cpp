@@ -133,6 +133,8 @@ TEST_F (SkinLocationsTest, StartupChoicePrefersSelectionThenStateThenDefault)
     const auto dark = skintest::makeSkin (rootAbove (0).getChildFile ("Dark"));
     const auto light = skintest::makeSkin (temporary.userSkins().getChildFile ("light"));
     const auto userDefault = skintest::makeSkin (rootAbove (1).getChildFile ("DEFAULT"));
+    // Where names ignore case (Windows), that folder is named default as well and comes first.
+    const auto firstDefault = juce::File::areFileNamesCaseSensitive() ? defaultSkin : userDefault;
 
     struct Case
     {
@@ -148,8 +150,8 @@ TEST_F (SkinLocationsTest, StartupChoicePrefersSelectionThenStateThenDefault)
         { "empty selection falls back to the state", "", "light", light },
         { "white-space selection falls back to the state", " \t\r\n ", "LIGHT", light },
         { "no selection file, absent state: first folder named default", nullptr, "default", userDefault },
-        { "stale selection: default candidate", "vanished", "light", defaultSkin },
-        { "state naming nothing: default candidate", nullptr, "vanished", defaultSkin },
+        { "stale selection: default candidate", "vanished", "light", firstDefault },
+        { "state naming nothing: default candidate", nullptr, "vanished", firstDefault },
     };
 
     const auto selectionFile = temporary.applicationData().getChildFile ("Vexmora/selection.vxs");
