@@ -28,8 +28,14 @@ stage linux-build build_linux
 stage sanitizers ./scripts/sanitizers.sh
 stage package ./scripts/test-package.sh build
 stage ctest ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
-stage windows-build ./scripts/build-windows.sh
+# The Windows deliverables, the installer and the Windows test programs, cross-built.
+windows_test_targets=(VexmoraTests VexmoraHostTests RedrawWindows)
+stage windows-build env VEXMORA_BUILD_TESTS=ON ./scripts/build-windows.sh "${windows_test_targets[@]}"
 stage windows-resources python3 tests/windows/test_resources.py build-windows
-stage windows-installer python3 tests/windows/test_installer.py build-windows/Vexmora-1.0.1-setup.exe
 # The unit tests, the VST3 host, the null test against Linux, the standalone and the validator under Wine.
 stage windows-tests ./scripts/test-windows.sh
+# Installed silently under Wine, the installed VST3 passes the host tests, then it is uninstalled.
+windows_host_tests=build-windows/tests/integration/VexmoraHostTests_artefacts/Release/VexmoraHostTests.exe
+stage windows-installer python3 tests/windows/test_installer.py build-windows/Vexmora-1.0.1-setup.exe -- \
+    sh -c 'VEXMORA_VST3_BUNDLE="$VEXMORA_INSTALLED_VST3_WINDOWS" exec python3 tests/windows/run_under_wine.py "$0" --gtest_filter="HostedVexmora.*"' \
+    "$windows_host_tests"
