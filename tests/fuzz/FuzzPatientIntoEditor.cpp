@@ -3,8 +3,6 @@
 // zones, fitted and drawn. The first two bytes give the brain's width and height, the rest is the file.
 #include "FuzzSupport.h"
 
-#include "canvas/PluginEditor.h"
-
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     fuzzing::prepareSandbox();
@@ -27,15 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         brainHeight = height;
     }
 
-    fuzzing::writeBytes (fuzzing::sandbox().getChildFile (".config/Vexmora/presets/fuzzed.vxp"), data + sizeBytes, size - sizeBytes);
-
-    VexmoraAudioProcessor processor;
-    VexmoraAudioProcessorEditor editor (processor);
-    editor.loadPreset ("fuzzed");
-    editor.timerCallback();
-    editor.rebuildDamagedBrainCache();
-
-    juce::MemoryBlock saved;
-    processor.getStateInformation (saved);
+    fuzzing::loadPatientIntoEditor (data + sizeBytes, size - sizeBytes);
     return 0;
 }

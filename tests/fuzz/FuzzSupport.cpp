@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 
+#include "canvas/PluginEditor.h"
+#include "engine/PluginProcessor.h"
 #include "skins/SkinLocations.h"
 
 #include <cstdlib>
@@ -77,5 +79,19 @@ void writeBytes (const juce::File& file, const uint8_t* data, size_t size)
 {
     file.getParentDirectory().createDirectory();
     file.replaceWithData (data, size);
+}
+
+void loadPatientIntoEditor (const uint8_t* data, size_t size)
+{
+    writeBytes (sandbox().getChildFile (".config/Vexmora/presets/fuzzed.vxp"), data, size);
+
+    VexmoraAudioProcessor processor;
+    VexmoraAudioProcessorEditor editor (processor);
+    editor.loadPreset ("fuzzed");
+    editor.timerCallback();
+    editor.rebuildDamagedBrainCache();
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
 }
 } // namespace fuzzing

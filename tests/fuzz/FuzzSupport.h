@@ -24,4 +24,8 @@ void writeSmallSkin (const juce::File& folder, int brainWidth = 120, int brainHe
 
 /** Replaces a file's content with the given bytes, creating missing parent folders. */
 void writeBytes (const juce::File& file, const uint8_t* data, size_t size);
+
+/** The bytes as a patient file in the user presets folder, chosen with loadPreset in a new editor
+    on the selected skin, followed on its timer, the damaged brain drawn and the state saved. */
+void loadPatientIntoEditor (const uint8_t* data, size_t size);
 } // namespace fuzzing

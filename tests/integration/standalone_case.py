@@ -6,6 +6,8 @@ import shutil
 import tempfile
 import unittest
 
+from juce_state import damage_marks, parameter_values
+
 PARAMETER_IDS = ["emotion", "memory", "space", "time", "comprehension", "personality"]
 
 
@@ -27,3 +29,15 @@ class StandaloneTestCase(unittest.TestCase):
     def shipped_skins_folder(self):
         """The skins the build copied beside the standalone executable."""
         return os.path.join(os.path.dirname(self.executable), "files", "skins")
+
+    def assert_one_hammer_blow_in_emotion_regulation(self, state):
+        """The saved state holds one mark in zone 0 of the default skin, whose parameter alone moved."""
+        self.assertEqual(state.get("activeSkin"), "default")
+        values = parameter_values(state)
+        self.assertGreater(values["emotion"], 0.0)
+        self.assertLess(values["emotion"], 1.0)
+        self.assertEqual([values[id] for id in PARAMETER_IDS[1:]], [0.0] * 5)
+        marks = damage_marks(state)
+        self.assertEqual(len(marks), 1)
+        self.assertEqual(int(marks[0]["zone"]), 0)
+        return marks[0]

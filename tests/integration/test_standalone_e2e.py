@@ -5,7 +5,7 @@ import os
 import time
 import unittest
 
-from juce_state import damage_marks, parameter_values, read_processor_state, selection_path, settings_path
+from juce_state import parameter_values, read_processor_state, selection_path, settings_path
 from skin_files import brain_point, skin_folders, skin_menu_rows
 from standalone_case import PARAMETER_IDS, StandaloneTestCase
 from xsession import Standalone, XSession, differing_pixels
@@ -57,17 +57,9 @@ class StandaloneEndToEnd(StandaloneTestCase):
             app.click(*point)
             self.assertEqual(app.close(), 0)
 
-        state = read_processor_state(self.home)
-        self.assertEqual(state.get("activeSkin"), "default")
-        values = parameter_values(state)
-        self.assertGreater(values["emotion"], 0.0)
-        self.assertLess(values["emotion"], 1.0)
-        self.assertEqual([values[id] for id in PARAMETER_IDS[1:]], [0.0] * 5)
-        marks = damage_marks(state)
-        self.assertEqual(len(marks), 1)
-        self.assertEqual(int(marks[0]["zone"]), 0)
-        self.assertEqual(float(marks[0]["radius"]), 42.0)
-        self.assertEqual(float(marks[0]["strength"]), 1.0)
+        mark = self.assert_one_hammer_blow_in_emotion_regulation(read_processor_state(self.home))
+        self.assertEqual(float(mark["radius"]), 42.0)
+        self.assertEqual(float(mark["strength"]), 1.0)
 
     def test_a_skin_chosen_in_the_menu_is_applied_and_remembered(self):
         names = [os.path.basename(folder) for folder in self.skins]

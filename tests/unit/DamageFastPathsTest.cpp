@@ -3,6 +3,7 @@
 #include "canvas/DamageModel.h"
 #include "canvas/MarksFingerprint.h"
 #include "patients/PatientMarks.h"
+#include "unit/ReferenceNearestPixel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -312,26 +313,6 @@ TEST (DamageFastPaths, CoverageAtEveryFactorTheSearchAsksForEqualsThePlainFormul
     EXPECT_LT (fractions[4], fractions[1]) << "the factors span partial coverage";
 }
 
-namespace
-{
-/** The nearest pixel as its definition reads: the first of the least single-precision squared distances. */
-juce::Point<int> plainNearest (const std::vector<juce::Point<int>>& pixels, float x, float y)
-{
-    auto nearest = pixels.front();
-    auto nearestDistance = std::numeric_limits<float>::infinity();
-    for (const auto& pixel : pixels)
-    {
-        const auto dx = (float) pixel.x - x, dy = (float) pixel.y - y;
-        if (dx * dx + dy * dy < nearestDistance)
-        {
-            nearestDistance = dx * dx + dy * dy;
-            nearest = pixel;
-        }
-    }
-    return nearest;
-}
-} // namespace
-
 TEST (DamageFastPaths, StrayMarksMoveToTheSamePixelAsAWalkOverTheZoneWouldFind)
 {
     juce::Random random (99);
@@ -375,7 +356,7 @@ TEST (DamageFastPaths, StrayMarksMoveToTheSamePixelAsAWalkOverTheZoneWouldFind)
             auto expected = juce::Point<float> (mark.x, mark.y);
             if (juce::isPositiveAndBelow (mark.zone, 6) && ! (*lists)[(size_t) mark.zone].empty()
                 && ! vexmora::isOpaquePixel (brain, expected))
-                expected = plainNearest ((*lists)[(size_t) mark.zone], mark.x, mark.y).toFloat();
+                expected = damagetest::nearestListedPixel ((*lists)[(size_t) mark.zone], mark.x, mark.y).toFloat();
 
             const auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
             if (! same (moved[i].x, expected.x) || ! same (moved[i].y, expected.y))

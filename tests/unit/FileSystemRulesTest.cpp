@@ -4,6 +4,7 @@
 #include "input/FileReading.h"
 #include "input/TextDecoding.h"
 #include "patients/PresetFolders.h"
+#include "unit/PresetListingText.h"
 #include "skins/SkinLocations.h"
 #include "unit/SkinTestSupport.h"
 
@@ -22,15 +23,6 @@ bool writeText (const juce::File& file, const juce::String& text)
 {
     return file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText (text);
 }
-
-juce::String describeSorted (const std::vector<vexmora::PresetListEntry>& entries)
-{
-    juce::StringArray parts;
-    for (const auto& entry : entries)
-        parts.add (entry.isFolder() ? entry.title + "{" + describeSorted (entry.children) + "}" : entry.relativeName);
-    parts.sort (false);
-    return parts.joinIntoString (",");
-}
 } // namespace
 
 TEST (FileNameCase, PatientListingAndLookUpFollowTheFileSystem)
@@ -42,7 +34,7 @@ TEST (FileNameCase, PatientListingAndLookUpFollowTheFileSystem)
         ASSERT_TRUE (writeText (home.root.getChildFile (name), name));
 
     const auto listing = vexmora::listPresets (user, {});
-    EXPECT_EQ (describeSorted (listing), namesIgnoreCase ? "Clinic{Clinic/Mixed},Upper,lower" : "lower");
+    EXPECT_EQ (patienttest::describeSorted (listing), namesIgnoreCase ? "Clinic{Clinic/Mixed},Upper,lower" : "lower");
 
     // Each name the listing gives on some platform loads from the user's folder where it is listed.
     for (const auto* name : { "Upper", "lower", "Clinic/Mixed" })

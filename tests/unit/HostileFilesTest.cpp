@@ -5,6 +5,7 @@
 #include "input/TextDecoding.h"
 #include "patients/PatientDocument.h"
 #include "patients/PresetFolders.h"
+#include "unit/PresetListingText.h"
 #include "skins/ImageDecoding.h"
 #include "skins/SkinAssets.h"
 #include "skins/SkinIni.h"
@@ -344,16 +345,6 @@ TEST (HostileFileListing, PatientWhoseUserFileIsSpecialComesFromTheSkinFolder)
 //==============================================================================
 namespace
 {
-/** The listing with each folder's entries sorted, for folders whose order the file system picks. */
-juce::String describeSorted (const std::vector<vexmora::PresetListEntry>& entries)
-{
-    juce::StringArray parts;
-    for (const auto& entry : entries)
-        parts.add (entry.isFolder() ? entry.title + "{" + describeSorted (entry.children) + "}" : entry.relativeName);
-    parts.sort (false);
-    return parts.joinIntoString (",");
-}
-
 int countPatients (const std::vector<vexmora::PresetListEntry>& entries)
 {
     auto count = 0;
@@ -505,7 +496,7 @@ TEST_P (HostileFolderListing, StaysInsideAndWithinItsBoundsAtOnce)
     ASSERT_TRUE (listing.has_value()) << "listing the presets folder was still busy after the deadline";
     if (listingCase.expectedListing != nullptr)
     {
-        EXPECT_EQ (describeSorted (*listing), listingCase.expectedListing());
+        EXPECT_EQ (patienttest::describeSorted (*listing), listingCase.expectedListing());
     }
     EXPECT_EQ (countPatients (*listing), listingCase.expectedPatients);
 }
@@ -526,7 +517,7 @@ TEST (HostileFolderListing, SaneFolderWithLinksInsideListsEverything)
     ASSERT_TRUE (link ("../../A.vxp", presets.getChildFile ("Clinic/Ward/ToA.vxp")));
     ASSERT_TRUE (link (home.root.getChildFile ("elsewhere/Far.vxp").getFullPathName(), presets.getChildFile ("Far.vxp")));
 
-    const auto listing = withinDeadline<juce::String> ([presets] { return describeSorted (vexmora::listPresets (presets, {})); }, {});
+    const auto listing = withinDeadline<juce::String> ([presets] { return patienttest::describeSorted (vexmora::listPresets (presets, {})); }, {});
 
     ASSERT_TRUE (listing.has_value());
     EXPECT_EQ (*listing, "A,Alias{Alias/B,Ward{Alias/Ward/C,Alias/Ward/ToA}},Clinic{Clinic/B,Ward{Clinic/Ward/C,Clinic/Ward/ToA}},Far,Hidden{Hidden/.D}");

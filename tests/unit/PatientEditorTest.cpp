@@ -7,6 +7,7 @@
 #include "patients/PatientMarks.h"
 #include "patients/SaveDialog.h"
 #include "unit/EditorShellTestSupport.h"
+#include "unit/ReferenceNearestPixel.h"
 #include "unit/SkinTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -689,26 +690,6 @@ TEST_F (PatientEditorTest, ShippedPatientsAreListedAndLoadBesideTheDefaultSkin)
 
 namespace
 {
-/** The pixel of the list nearest to the point by squared distance in single precision, the first of
-    equally near ones, found by walking the whole list. */
-juce::Point<int> nearestListedPixel (const std::vector<juce::Point<int>>& pixels, float x, float y)
-{
-    auto nearest = pixels.front();
-    auto nearestDistance = std::numeric_limits<float>::infinity();
-
-    for (const auto& pixel : pixels)
-    {
-        const auto dx = (float) pixel.x - x, dy = (float) pixel.y - y;
-        if (dx * dx + dy * dy < nearestDistance)
-        {
-            nearestDistance = dx * dx + dy * dy;
-            nearest = pixel;
-        }
-    }
-
-    return nearest;
-}
-
 /** Finite numbers far beyond any brain, for each of a mark's x, y and radius. */
 constexpr float hugeMarkNumbers[] = { 1.0e30f, -1.0e30f, 3.4028235e38f, -3.4028235e38f, 1.0e9f, -1.0e9f };
 
@@ -767,7 +748,7 @@ TEST_F (PatientEditorTest, HugeFiniteMarkNumbersLoadMoveFitAndDraw)
                     const auto scaled = vexmora::scaledMark (stored.marks[(size_t) zone], scale);
                     const auto expected = editor->isBrainPixel ({ scaled.x, scaled.y })
                                             ? juce::Point<float> (scaled.x, scaled.y)
-                                            : nearestListedPixel (editor->zonePixels[(size_t) zone], scaled.x, scaled.y).toFloat();
+                                            : damagetest::nearestListedPixel (editor->zonePixels[(size_t) zone], scaled.x, scaled.y).toFloat();
                     EXPECT_EQ (juce::Point<float> (mark.x, mark.y), expected) << label << ", zone " << zone;
                 }
 

@@ -16,10 +16,10 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "integration"))
 
-from juce_state import damage_marks, parameter_values, read_processor_state  # noqa: E402
+from juce_state import read_processor_state  # noqa: E402
 from run_under_wine import end_wine, ensure_prefix, wine_environment  # noqa: E402
 from skin_files import brain_point  # noqa: E402
-from standalone_case import PARAMETER_IDS, StandaloneTestCase  # noqa: E402
+from standalone_case import StandaloneTestCase  # noqa: E402
 from test_standalone_e2e import HAMMER_ICON, IDLE_POINTER  # noqa: E402
 from xsession import Standalone, XSession, _wait_until, differing_pixels  # noqa: E402
 
@@ -104,15 +104,7 @@ class StandaloneUnderWine(StandaloneTestCase):
             self.assertEqual(app.close(), 0)
 
         settings = os.path.join(self.product_folder, "Vexmora.settings")
-        state = read_processor_state(self.home, settings)
-        self.assertEqual(state.get("activeSkin"), "default")
-        values = parameter_values(state)
-        self.assertGreater(values["emotion"], 0.0)
-        self.assertLess(values["emotion"], 1.0)
-        self.assertEqual([values[id] for id in PARAMETER_IDS[1:]], [0.0] * 5)
-        marks = damage_marks(state)
-        self.assertEqual(len(marks), 1)
-        self.assertEqual(int(marks[0]["zone"]), 0)
+        self.assert_one_hammer_blow_in_emotion_regulation(read_processor_state(self.home, settings))
 
 
 if __name__ == "__main__":
