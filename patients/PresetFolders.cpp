@@ -70,7 +70,10 @@ std::vector<PresetListEntry> listPresetsBelow (const juce::File& folder, const j
         if (child.isDirectory())
             subfolders.add (file);
         else if (hasPatientFileExtension (file) && isRegularFile (file))
-            entries.push_back ({ file.getFileNameWithoutExtension(), prefix + file.getFileNameWithoutExtension(), {} });
+        {
+            const auto title = file.getFileNameWithoutExtension();
+            entries.push_back ({ title, prefix + title, {} });
+        }
     }
 
     if (depth >= limits::deepestPresetFolder)

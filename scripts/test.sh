@@ -28,9 +28,9 @@ stage linux-build build_linux
 stage sanitizers ./scripts/sanitizers.sh
 stage package ./scripts/test-package.sh build
 stage ctest ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
-# The Windows deliverables, the installer and the Windows test programs, cross-built.
-windows_test_targets=(VexmoraTests VexmoraHostTests RedrawWindows)
-stage windows-build env VEXMORA_BUILD_TESTS=ON ./scripts/build-windows.sh "${windows_test_targets[@]}"
+# The Windows deliverables and the installer, cross-built; configured with the tests already, so
+# that the windows-tests stage builds their programs without configuring again.
+stage windows-build env VEXMORA_BUILD_TESTS=ON ./scripts/build-windows.sh
 stage windows-resources python3 tests/windows/test_resources.py build-windows
 # The unit tests, the VST3 host, the null test against Linux, the standalone and the validator under Wine.
 stage windows-tests ./scripts/test-windows.sh
