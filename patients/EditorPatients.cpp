@@ -3,6 +3,7 @@
 #include "canvas/DamageModel.h"
 #include "canvas/DesignSpace.h"
 #include "engine/Parameters.h"
+#include "input/FileWriting.h"
 #include "patients/PatientDocument.h"
 #include "patients/PatientMarks.h"
 #include "patients/PresetFolders.h"
@@ -134,7 +135,7 @@ void VexmoraAudioProcessorEditor::savePreset (const juce::String& rawName)
 
     const auto text = vexmora::buildPatientDocument ({ processorRef.valueTreeState.copyState(), marks, brainImage.getWidth(),
                                                        brainImage.getHeight(), skinName, damagedBrainCache });
-    if (text.isEmpty() || ! target.replaceWithText (text))
+    if (text.isEmpty() || ! vexmora::writeTextFile (target, text))
         return;
 
     activePresetName = name;

@@ -1,6 +1,7 @@
 #include "skins/SkinLocations.h"
 
 #include "input/FileReading.h"
+#include "input/FileWriting.h"
 #include "input/InputLimits.h"
 #include "input/TextDecoding.h"
 
@@ -161,7 +162,7 @@ juce::String readSelection (const juce::File& applicationDataFolder)
 
 void writeSelection (const juce::File& applicationDataFolder, const juce::String& skinName)
 {
-    getSelectionFile (applicationDataFolder).replaceWithText (skinName + "\n");
+    writeTextFile (getSelectionFile (applicationDataFolder), skinName + "\n");
 }
 
 juce::File getUserSkinsFolder (const juce::File& applicationDataFolder)
