@@ -1,6 +1,7 @@
 #include "engine/ChainSettings.h"
 #include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
+#include "engine/PortableSine.h"
 #include "engine/Quantiser.h"
 
 #include <cmath>
@@ -43,7 +44,7 @@ void modulateChunk (ChunkModulation& modulation, float& phase, const ChainSettin
     for (int k = 0; k < count; ++k)
     {
         for (int ch = 0; ch < numChannels; ++ch)
-            sweep[ch][k] = std::sin ((float) ch * 0.7f + phase);
+            sweep[ch][k] = chainSine ((float) ch * 0.7f + phase);
 
         phase += settings.lfoIncrement;
         if (phase > twoPi)

@@ -8,6 +8,8 @@
 # Environment:
 #   VEXMORA_BUILD_TESTS=ON          configure the tests too (off by default); GoogleTest is then
 #                                   built from Debian's sources (cmake/WindowsGTest.cmake)
+#   VEXMORA_BUILD_BENCHMARKS=ON     configure the benchmarks too (off by default), with Google
+#                                   Benchmark built from Debian's sources like the libraries below
 #   VEXMORA_JUCE_SOURCE_DIR=path    a JUCE 7 source tree instead of Debian's JUCE (JUCE 8 is refused)
 #   VEXMORA_WINDOWS_DEPS_CACHE=dir  where the MinGW libpng and libjpeg are kept between runs
 #                                   (default ~/.cache/vexmora-windows-deps)
@@ -129,12 +131,28 @@ build_libjpeg() {
     cp "$build/jconfig.h" "$source_dir"/{jpeglib.h,jmorecfg.h,jerror.h,jpegint.h} "$prefix/include/"
 }
 
+# Debian's sources take the library's version from the command line (the folder's name ends in it).
+build_benchmark() {
+    local source_dir="$1" build="$2" prefix="$3"
+    cmake -S "$source_dir" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+          -DCMAKE_INSTALL_PREFIX="$prefix" -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+          -DBENCHMARK_ENABLE_WERROR=OFF -DBUILD_SHARED_LIBS=OFF -DGIT_VERSION="${source_dir##*-}"
+    cmake --build "$build" --parallel "$jobs"
+    cmake --install "$build"
+}
+
 install_missing_packages
 
 started=$SECONDS
 png_prefix="$(provide_library libpng1.6 build_libpng 1.6.39-2+deb12u5)"
 jpeg_prefix="$(provide_library libjpeg-turbo build_libjpeg 1:2.1.5-2)"
 echo "build-windows: libpng in $png_prefix, libjpeg in $jpeg_prefix ($((SECONDS - started)) s)"
+benchmark_options=(-DVEXMORA_BUILD_BENCHMARKS=OFF)
+if [ "${VEXMORA_BUILD_BENCHMARKS:-OFF}" = ON ]; then
+    benchmark_prefix="$(provide_library benchmark build_benchmark 1.7.1-1)"
+    benchmark_options=(-DVEXMORA_BUILD_BENCHMARKS=ON -Dbenchmark_DIR="$benchmark_prefix/lib/cmake/benchmark")
+    echo "build-windows: Google Benchmark in $benchmark_prefix"
+fi
 
 juce_options=()
 if [ -n "${VEXMORA_JUCE_SOURCE_DIR:-}" ]; then
@@ -150,6 +168,6 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$source_root}"
 cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
       -DVEXMORA_WINDOWS_DEPS_PREFIXES="$png_prefix;$jpeg_prefix" \
-      -DVEXMORA_BUILD_TESTS="${VEXMORA_BUILD_TESTS:-OFF}" -DVEXMORA_BUILD_BENCHMARKS=OFF \
+      -DVEXMORA_BUILD_TESTS="${VEXMORA_BUILD_TESTS:-OFF}" "${benchmark_options[@]}" \
       "${juce_options[@]}" ${VEXMORA_WINDOWS_CMAKE_ARGS:-}
 cmake --build "$build_dir" --parallel "$jobs" --target VexmoraInstaller "$@"
