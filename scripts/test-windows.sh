@@ -12,11 +12,14 @@ windows_build=build-windows
 linux_build=build
 prefix="$windows_build/wine-prefix"
 
+# Runs a step and says how long it took; returns the step's status (set -e is off in a function
+# called left of ||, so the status is passed on by hand).
 timed() {
     local name="$1"; shift
-    local started=$SECONDS
-    "$@"
+    local started=$SECONDS status=0
+    "$@" || status=$?
     echo "test-windows: $name took $((SECONDS - started)) s"
+    return $status
 }
 
 timed "building the Windows tests" env VEXMORA_BUILD_TESTS=ON ./scripts/build-windows.sh \
