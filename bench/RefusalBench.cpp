@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "input/ApplicationDataFolder.h"
 #include "input/InputLimits.h"
 #include "patients/PatientDocument.h"
 #include "patients/PresetFolders.h"
@@ -208,7 +209,7 @@ BENCHMARK (BM_RefusePngOneRowOverTheAreaLimit)->Unit (benchmark::kMicrosecond);
 static void BM_LoadSkinWhoseSkinIniHasA20MbLine (benchmark::State& state)
 {
     bench::ScratchHome scratchHome;
-    const auto skin = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Vexmora/skins/long");
+    const auto skin = vexmora::applicationDataFolder().getChildFile ("Vexmora/skins/long");
     hostile::writeBytes (skin.getChildFile ("background.png"), hostile::blackPng (4, 4));
     hostile::writeBytes (skin.getChildFile ("skin.ini"), "zone_1_name = " + std::string (20 * 1024 * 1024, 'n') + "\r\n");
 

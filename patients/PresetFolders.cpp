@@ -1,5 +1,6 @@
 #include "patients/PresetFolders.h"
 
+#include "input/ApplicationDataFolder.h"
 #include "input/FileReading.h"
 #include "input/InputLimits.h"
 
@@ -109,7 +110,7 @@ juce::File getUserPresetsFolder (const juce::File& applicationDataFolder)
 
 juce::File getUserPresetsFolder()
 {
-    return getUserPresetsFolder (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
+    return getUserPresetsFolder (applicationDataFolder());
 }
 
 juce::File getSkinPresetsFolder (const juce::File& skinFolder)

@@ -17,17 +17,13 @@
 #   VEXMORA_WINDOWS_CMAKE_ARGS="…"  more options for the configure step (split at spaces), for
 #                                   example -DCMAKE_CROSSCOMPILING_EMULATOR=wine
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source_root="$PWD"
+source_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="$source_root/build-windows"
 toolchain="$source_root/cmake/toolchains/x86_64-w64-mingw32.cmake"
 jobs="${VEXMORA_BUILD_JOBS:-$(nproc)}"
 deps_cache="${VEXMORA_WINDOWS_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vexmora-windows-deps}"
 # Raised whenever the way the libraries are built changes, so older builds in the cache are not used.
 deps_recipe=1
-
-SUDO=""
-if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
 
 windows_packages=(
     cmake ccache juce-modules-source
@@ -41,63 +37,111 @@ install_missing_packages() {
     for package in "${windows_packages[@]}"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
     done
-    if [ "${#missing[@]}" -gt 0 ]; then
-        $SUDO apt-get update -qq
-        $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    [ "${#missing[@]}" -gt 0 ] || return 0
+    local sudo=()
+    if [ "$(id -u)" != 0 ]; then
+        if ! command -v sudo > /dev/null; then
+            echo "build-windows: these Debian packages are missing; install them as root, then run this again:" >&2
+            echo "    apt-get install --no-install-recommends ${missing[*]}" >&2
+            exit 1
+        fi
+        sudo=(sudo)
     fi
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# apt-get source needs deb-src entries; they are copied from the machine's deb entries.
-ensure_source_entries() {
-    if [ -n "$(apt-cache showsrc "$1" 2>/dev/null)" ]; then return; fi
-    local list=/etc/apt/sources.list.d/vexmora-deb-src
-    if [ -f /etc/apt/sources.list ]; then
-        sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list | $SUDO tee "$list.list" > /dev/null
-    fi
-    local sources=()
+# apt-get source needs deb-src entries. They are made from the machine's deb entries in an apt
+# state of this run's own (apt_sources holds the options that select it), so the system's apt
+# sources stay as they are and no root is needed; the state goes when the script ends.
+apt_sources=()
+use_own_source_entries() {
+    [ "${#apt_sources[@]}" -eq 0 ] || return 0
+    local state
+    state="$(mktemp -d)"
+    # shellcheck disable=SC2064 # the folder is named now
+    trap "rm -rf '$state'" EXIT
+    mkdir -p "$state/sources.list.d" "$state/lists/partial" "$state/cache/archives/partial"
+    local file
+    # vexmora-deb-src.* are what older versions of this script left in the system's sources.
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        if [ -f "$file" ] && [[ "$file" != */vexmora-deb-src.list ]]; then sed -n 's/^deb \(.*\)/deb-src \1/p' "$file"; fi
+    done > "$state/sources.list"
     for file in /etc/apt/sources.list.d/*.sources; do
-        if [ -f "$file" ] && [ "$file" != "$list.sources" ]; then sources+=("$file"); fi
-    done
-    if [ "${#sources[@]}" -gt 0 ]; then
-        for file in "${sources[@]}"; do sed 's/^Types: deb$/Types: deb-src/' "$file"; echo; done \
-            | $SUDO tee "$list.sources" > /dev/null
-    fi
-    $SUDO apt-get update -qq
+        if [ -f "$file" ] && [[ "$file" != */vexmora-deb-src.sources ]]; then sed 's/^Types: deb$/Types: deb-src/' "$file"; echo; fi
+    done > "$state/sources.list.d/deb-src.sources"
+    apt_sources=(-o Dir::Etc::SourceList="$state/sources.list" -o Dir::Etc::SourceParts="$state/sources.list.d"
+                 -o Dir::State::Lists="$state/lists" -o Dir::Cache="$state/cache")
+    # As root apt would hand the downloads to its own user, who cannot write into this folder.
+    if [ "$(id -u)" = 0 ]; then apt_sources+=(-o APT::Sandbox::User=root); fi
+    apt-get "${apt_sources[@]}" update -qq
 }
 
 # Versions of a source package to try: the pinned ones first (known to download), then whatever
 # the archive offers now, newest first (a security update's sources are sometimes not yet there).
 source_versions() {
     local package="$1"; shift
-    { printf '%s\n' "$@"; apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p' | sort -rV; } \
+    { printf '%s\n' "$@"; apt-cache "${apt_sources[@]}" showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p' | sort -rV; } \
         | awk '!seen[$0]++'
 }
 
+# Runs a library build function in a bash of its own with -e on, so that any failing step ends the
+# build (bash ignores -e inside a function called from a condition), then checks that the build
+# left every named output in its prefix. Only then does the prefix become the cached one, marked
+# complete; a failed build leaves no trace in the cache.
+#
+#   build_into_cache BUILD_FUNCTION SOURCE_DIR WORK_DIR PREFIX OUTPUT...
+build_into_cache() {
+    local build_function="$1" source_dir="$2" work="$3" prefix="$4"; shift 4
+    local staging="$prefix.building"
+    rm -rf "$staging" "$prefix"
+    mkdir -p "$(dirname "$prefix")"
+    local failure=""
+    if ! toolchain="$toolchain" jobs="$jobs" bash -euo pipefail -c "$(declare -f); \"\$@\"" \
+            build "$build_function" "$source_dir" "$work/build" "$staging" > "$work/build.log" 2>&1; then
+        failure="a build step failed"
+    else
+        local output
+        for output in "$@"; do
+            [ -s "$staging/$output" ] || failure="$failure no $output;"
+        done
+    fi
+    if [ -n "$failure" ]; then
+        cat "$work/build.log" >&2
+        rm -rf "$staging"
+        echo "build-windows: building $(basename "$prefix") failed ($failure), nothing was cached" >&2
+        return 1
+    fi
+    mv "$staging" "$prefix"
+    touch "$prefix/.complete"
+}
+
 # Builds a static MinGW library from Debian's sources into "$deps_cache/<package>_<version>-r<recipe>"
-# unless it is there already, and prints that folder.
+# unless it is there already, and sets provided_prefix to that folder.
+#
+#   provide_library PACKAGE BUILD_FUNCTION "OUTPUT..." PINNED_VERSION...
+provided_prefix=""
 provide_library() {
-    local package="$1" build_function="$2"; shift 2
+    local package="$1" build_function="$2" outputs="$3"; shift 3
     local version prefix
     for version in "$@"; do
         prefix="$deps_cache/${package}_${version//:/-}-r$deps_recipe"
-        if [ -f "$prefix/.complete" ]; then echo "$prefix"; return; fi
+        if [ -f "$prefix/.complete" ]; then provided_prefix="$prefix"; return; fi
     done
-    ensure_source_entries "$package" >&2
+    use_own_source_entries >&2
     local work
     work="$(mktemp -d)"
     while read -r version; do
         [ -n "$version" ] || continue
         prefix="$deps_cache/${package}_${version//:/-}-r$deps_recipe"
-        if [ -f "$prefix/.complete" ]; then rm -rf "$work"; echo "$prefix"; return; fi
-        if (cd "$work" && apt-get source -qq "$package=$version" > "$work/apt.log" 2>&1); then
+        if [ -f "$prefix/.complete" ]; then rm -rf "$work"; provided_prefix="$prefix"; return; fi
+        if (cd "$work" && apt-get "${apt_sources[@]}" source -qq "$package=$version" > "$work/apt.log" 2>&1); then
             local source_dir
             source_dir="$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n 1)"
-            rm -rf "$prefix"
-            "$build_function" "$source_dir" "$work/build" "$prefix" > "$work/build.log" 2>&1 \
-                || { cat "$work/build.log" >&2; rm -rf "$work"; return 1; }
-            touch "$prefix/.complete"
+            # shellcheck disable=SC2086 # the outputs are words
+            build_into_cache "$build_function" "$source_dir" "$work" "$prefix" $outputs || { rm -rf "$work"; exit 1; }
             rm -rf "$work"
-            echo "$prefix"
+            provided_prefix="$prefix"
             return
         fi
         echo "build-windows: sources of $package $version did not download, trying another version" >&2
@@ -105,7 +149,7 @@ provide_library() {
     done < <(source_versions "$package" "$@")
     rm -rf "$work"
     echo "build-windows: no version of $package could be fetched with apt-get source" >&2
-    return 1
+    exit 1
 }
 
 build_libpng() {
@@ -141,33 +185,43 @@ build_benchmark() {
     cmake --install "$build"
 }
 
-install_missing_packages
+main() {
+    cd "$source_root"
+    install_missing_packages
 
-started=$SECONDS
-png_prefix="$(provide_library libpng1.6 build_libpng 1.6.39-2+deb12u5)"
-jpeg_prefix="$(provide_library libjpeg-turbo build_libjpeg 1:2.1.5-2)"
-echo "build-windows: libpng in $png_prefix, libjpeg in $jpeg_prefix ($((SECONDS - started)) s)"
-benchmark_options=(-DVEXMORA_BUILD_BENCHMARKS=OFF)
-if [ "${VEXMORA_BUILD_BENCHMARKS:-OFF}" = ON ]; then
-    benchmark_prefix="$(provide_library benchmark build_benchmark 1.7.1-1)"
-    benchmark_options=(-DVEXMORA_BUILD_BENCHMARKS=ON -Dbenchmark_DIR="$benchmark_prefix/lib/cmake/benchmark")
-    echo "build-windows: Google Benchmark in $benchmark_prefix"
-fi
+    local started=$SECONDS
+    provide_library libpng1.6 build_libpng "lib/libpng16.a include/png.h" 1.6.39-2+deb12u5
+    local png_prefix="$provided_prefix"
+    provide_library libjpeg-turbo build_libjpeg "lib/libjpeg.a include/jpeglib.h include/jconfig.h include/jpegint.h" 1:2.1.5-2
+    local jpeg_prefix="$provided_prefix"
+    echo "build-windows: libpng in $png_prefix, libjpeg in $jpeg_prefix ($((SECONDS - started)) s)"
+    local benchmark_options=(-DVEXMORA_BUILD_BENCHMARKS=OFF)
+    if [ "${VEXMORA_BUILD_BENCHMARKS:-OFF}" = ON ]; then
+        provide_library benchmark build_benchmark \
+            "lib/libbenchmark.a include/benchmark/benchmark.h lib/cmake/benchmark/benchmarkConfig.cmake" 1.7.1-1
+        benchmark_options=(-DVEXMORA_BUILD_BENCHMARKS=ON -Dbenchmark_DIR="$provided_prefix/lib/cmake/benchmark")
+        echo "build-windows: Google Benchmark in $provided_prefix"
+    fi
 
-juce_options=()
-if [ -n "${VEXMORA_JUCE_SOURCE_DIR:-}" ]; then
-    juce_options=(-DVEXMORA_JUCE_SOURCE_DIR="$VEXMORA_JUCE_SOURCE_DIR")
-else
-    # Debian's JUCE package lies outside the MinGW root the toolchain file searches.
-    juce_config="$(ls -d /usr/lib/*/cmake/JUCE-7.* | head -n 1)"
-    juce_options=(-DJUCE_DIR="$juce_config" -DVEXMORA_JUCE_SOURCE_DIR=)
-fi
+    local juce_options=()
+    if [ -n "${VEXMORA_JUCE_SOURCE_DIR:-}" ]; then
+        juce_options=(-DVEXMORA_JUCE_SOURCE_DIR="$VEXMORA_JUCE_SOURCE_DIR")
+    else
+        # Debian's JUCE package lies outside the MinGW root the toolchain file searches.
+        local juce_config
+        juce_config="$(ls -d /usr/lib/*/cmake/JUCE-7.* | head -n 1)"
+        juce_options=(-DJUCE_DIR="$juce_config" -DVEXMORA_JUCE_SOURCE_DIR=)
+    fi
 
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$source_root}"
-# The installer depends on every deliverable.
-cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-      -DVEXMORA_WINDOWS_DEPS_PREFIXES="$png_prefix;$jpeg_prefix" \
-      -DVEXMORA_BUILD_TESTS="${VEXMORA_BUILD_TESTS:-OFF}" "${benchmark_options[@]}" \
-      "${juce_options[@]}" ${VEXMORA_WINDOWS_CMAKE_ARGS:-}
-cmake --build "$build_dir" --parallel "$jobs" --target VexmoraInstaller "$@"
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$source_root}"
+    # The installer depends on every deliverable.
+    cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+          -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+          -DVEXMORA_WINDOWS_DEPS_PREFIXES="$png_prefix;$jpeg_prefix" \
+          -DVEXMORA_BUILD_TESTS="${VEXMORA_BUILD_TESTS:-OFF}" "${benchmark_options[@]}" \
+          "${juce_options[@]}" ${VEXMORA_WINDOWS_CMAKE_ARGS:-}
+    cmake --build "$build_dir" --parallel "$jobs" --target VexmoraInstaller "$@"
+}
+
+# Sourced (as tests/scripts/build_windows_cache_test.sh does), the script only defines its functions.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then main "$@"; fi

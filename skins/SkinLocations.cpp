@@ -1,5 +1,6 @@
 #include "skins/SkinLocations.h"
 
+#include "input/ApplicationDataFolder.h"
 #include "input/FileReading.h"
 #include "input/FileWriting.h"
 #include "input/InputLimits.h"
@@ -59,7 +60,7 @@ const juce::File runningModuleFile = findRunningModuleFile();
 SkinPlaces SkinPlaces::ofRunningProgram()
 {
     return { runningModuleFile,
-             juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory),
+             vexmora::applicationDataFolder(),
              juce::File::getCurrentWorkingDirectory() };
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -56,10 +57,22 @@ private:
     std::filesystem::path path;
     std::optional<testsupport::ScopedUserHome> userHome;
 };
+
+/** The exit code that VEXMORA_EXIT_CODE_WHEN_SKIPPED asks for, if set. A ctest entry that runs many
+    cases in one process sets it to its SKIP_RETURN_CODE, so that a run whose cases passed but some
+    skipped counts as skipped there, not as passed. */
+std::optional<int> exitCodeWhenSkipped()
+{
+    if (const auto code = testsupport::environmentVariable ("VEXMORA_EXIT_CODE_WHEN_SKIPPED"))
+        return std::atoi (code->c_str());
+
+    return std::nullopt;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    const auto skippedExitCode = exitCodeWhenSkipped();
     testing::InitGoogleTest (&argc, argv);
     keepHeadlessUnlessDisplayGiven();
     ProcessScratchHome scratchHome;
@@ -68,5 +81,9 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
         result = RUN_ALL_TESTS();
     }
+
+    if (result == 0 && skippedExitCode.has_value() && testing::UnitTest::GetInstance()->skipped_test_count() > 0)
+        return *skippedExitCode;
+
     return result;
 }

@@ -1,6 +1,7 @@
 #include "tests/unit/EditorShellTestSupport.h"
 
 #include "canvas/ToolRules.h"
+#include "input/ApplicationDataFolder.h"
 #include "input/InputLimits.h"
 #include "patients/PatientDocument.h"
 
@@ -107,7 +108,7 @@ TEST_F (MarkCap, APatientAboveTheCapLoadsTheFirstMarksRescaledAndFittedWithEvery
     {
         SCOPED_TRACE (count);
         const auto text = vexmora::buildPatientDocument ({ stateWithMarks (processor, 3), numberedMarks (count, 2.0f), 960, 800, "", {} });
-        const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Vexmora/presets");
+        const auto folder = vexmora::applicationDataFolder().getChildFile ("Vexmora/presets");
         ASSERT_TRUE (folder.createDirectory());
         ASSERT_TRUE (folder.getChildFile ("Crowded.vxp").replaceWithText (text));
 

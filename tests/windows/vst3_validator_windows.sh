@@ -5,7 +5,8 @@
 #
 #   vst3_validator_windows.sh WINE_PREFIX PATH/TO/Plugin.vst3
 #
-# Exits 0 when both runs pass. Without the SDK sources it says plainly that it skipped, and exits 0.
+# Exits 0 when both runs pass. Without the SDK sources it says plainly that it skipped, and exits
+# 77, which ctest counts as skipped (SKIP_RETURN_CODE).
 set -uo pipefail
 prefix="$1" bundle="$2"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,7 +14,7 @@ validator=$("$here/../../scripts/build-windows-validator.sh")
 case $? in
     0) ;;
     77) echo "SKIPPED: the VST3 SDK sources (../shared/tools/vst3sdk beside the checkout) are not there; the validator did not run"
-        exit 0 ;;
+        exit 77 ;;
     *) exit 2 ;;
 esac
 status=0
