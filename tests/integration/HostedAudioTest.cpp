@@ -1,9 +1,11 @@
 #include "HostedVexmora.h"
+#include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <iostream>
 #include <thread>
 
 namespace
@@ -245,4 +247,81 @@ TEST (HostedVexmora, ParametersSetFromAnotherThreadWhileAudioRunsReachTheProcess
         ASSERT_NE (param, nullptr) << hosted::parameterIds[(size_t) i];
         EXPECT_NEAR (param->getDoubleAttribute ("value"), 0.125 * (i + 1), 0.0006) << hosted::parameterIds[(size_t) i];
     }
+}
+
+// The host's own code may allocate around the plug-in (JUCE 7's VST3 host grows its list of channel
+// pointers in its first block): each finding is attributed to the innermost frame that lies in the
+// host program or in the plug-in's module, and only the module's count.
+TEST (HostedVexmora, ThePlugInAllocatesNothingAndTakesNoLockFromAFreshInstancesFirstBlock)
+{
+    if (! realtime::attributesToModules())
+        GTEST_SKIP() << realtime::whatIsNotSeen();
+
+    const auto restoredFrom = hosted::loadInstance();
+    ASSERT_NE (restoredFrom, nullptr);
+    setAllParameters (*restoredFrom, 0.25f);
+    juce::MemoryBlock project;
+    restoredFrom->getStateInformation (project);
+
+    int hostFindings = 0, wrapperFindings = 0;
+    const auto total = [] (const realtime::Counts& c) { return c.allocations + c.releases + c.locks; };
+
+    for (const auto rate : { 44100.0, 48000.0, 88200.0, 96000.0 })
+        for (const auto blockSize : { 64, 128, 256, 512, 1024 })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, " + juce::String (blockSize) + " samples");
+            const auto instance = hosted::loadInstance (rate, blockSize);
+            ASSERT_NE (instance, nullptr);
+            const auto ownFunctions = realtime::watchModule (hosted::moduleFile().getFullPathName().toStdString(), hosted::ownCodeNames);
+            ASSERT_GE (ownFunctions, 0) << "the module is not loaded";
+
+            if (ownFunctions == 0)
+                GTEST_SKIP() << "the module has no symbol table, so the plug-in's code cannot be told from its wrapper's";
+            setAllParameters (*instance, 0.7f);
+            instance->prepareToPlay (rate, blockSize);
+            realtime::takeFindings();
+
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            auto processGuarded = [&] (int n)
+            {
+                buffer.setSize (2, n, false, false, true);
+                hosted::fillWithTestSignal (buffer, 2, n, rate, 0);
+                const realtime::GuardedSection guard;
+                instance->processBlock (buffer, midi);
+            };
+
+            // Automation between blocks reaches the plug-in inside them, shorter blocks too.
+            for (int block = 0; block < 30; ++block)
+            {
+                if (block % 10 == 0)
+                    setAllParameters (*instance, (float) block / 30.0f);
+
+                processGuarded (blockSize);
+            }
+
+            for (const auto shorter : { blockSize / 2, 1, 17, 0, blockSize - 1 })
+                processGuarded (shorter);
+
+            // A project restored between blocks, then bypassed blocks and processed ones again.
+            instance->setStateInformation (project.getData(), (int) project.getSize());
+
+            for (int block = 0; block < 20; ++block)
+            {
+                if (block % 10 == 0)
+                    instance->getBypassParameter()->setValue (block == 0 ? 1.0f : 0.0f);
+
+                processGuarded (blockSize);
+            }
+
+            const auto findings = realtime::takeFindings();
+            EXPECT_TRUE (findings.inOwnCode.isClean())
+                << realtime::describe (findings.inOwnCode) << " in the plug-in's code\n" << findings.firstInOwnCode;
+            hostFindings += total (findings.everywhere) - total (findings.inWatchedModule);
+            wrapperFindings += total (findings.inWatchedModule) - total (findings.inOwnCode);
+            instance->releaseResources();
+        }
+
+    std::cout << "[ not counted ] allocations, releases and locks: " << hostFindings << " in the host's code, "
+              << wrapperFindings << " in the framework's plug-in wrapper" << std::endl;
 }

@@ -4,6 +4,8 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 /** What the hosted tests of every format share: what the plug-in must publish and the audio fed to it. */
 namespace hosted
@@ -12,6 +14,10 @@ namespace hosted
 inline constexpr std::array<const char*, 6> parameterIds { "emotion", "memory", "space", "time", "comprehension", "personality" };
 inline constexpr std::array<const char*, 6> parameterNames { "Emotion Regulation", "Attention Regulation", "Spatial Perception",
                                                              "Auditory Processing", "Comprehension", "Personality Regulation" };
+
+/** What the plug-in's own functions' symbol names contain (its classes and its namespace), to tell
+    its code from the framework's plug-in wrapper in the same module. */
+inline const std::vector<std::string> ownCodeNames { "VexmoraAudioProcessor", "N7vexmora" };
 
 /** Checks what a fresh instance saves: PARAMETERS with six PARAM children at 0 and nothing else. */
 void expectFreshProcessorState (const juce::XmlElement& state);

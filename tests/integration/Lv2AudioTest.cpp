@@ -1,5 +1,6 @@
 #include "HostedCommon.h"
 #include "Lv2Host.h"
+#include "support/RealtimeGuard.h"
 
 #include <lv2/atom/forge.h>
 #include <lv2/midi/midi.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <limits>
 
 namespace
@@ -253,4 +255,82 @@ TEST (HostedLv2, OddControlMessagesAreIgnoredOrClampedAndNeverBreakTheSound)
         instance.setParameter (lv2host::parameterUri (id), std::nanf (""));
 
     EXPECT_EQ (hosted::countUncleanSamples (runFor (instance, 200, 512), 2, 512), 0);
+}
+
+// The host's own code may allocate around the plug-in (this one collects the plug-in's messages in
+// a list): each finding is attributed to the innermost frame that lies in the host program or in the
+// plug-in's module, and only the module's count.
+TEST (HostedLv2, ThePlugInAllocatesNothingAndTakesNoLockFromAFreshInstancesFirstBlock)
+{
+    if (! realtime::attributesToModules())
+        GTEST_SKIP() << realtime::whatIsNotSeen();
+
+    lv2host::World world;
+    ASSERT_NE (world.vexmora(), nullptr);
+
+    lv2host::Instance donor (world, 48000.0, 512);
+    ASSERT_TRUE (donor.isValid());
+    for (const auto* id : hosted::parameterIds)
+        donor.setParameter (lv2host::parameterUri (id), 0.25f);
+    runFor (donor, 1, 64);
+    const auto project = donor.storeState();
+
+    int hostFindings = 0, wrapperFindings = 0;
+    const auto total = [] (const realtime::Counts& c) { return c.allocations + c.releases + c.locks; };
+
+    for (const auto rate : { 100.0, 8000.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0, 384000.0, 1.5e6 })
+        for (const auto maxBlock : { 1, 13, 64, 256, 1024, 4096 })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, at most " + juce::String (maxBlock) + " samples");
+            lv2host::Instance instance (world, rate, maxBlock);
+            ASSERT_TRUE (instance.isValid());
+            const auto ownFunctions = realtime::watchModule (lv2host::fileOf (lilv_plugin_get_library_uri (world.vexmora())).getFullPathName().toStdString(), hosted::ownCodeNames);
+            ASSERT_GE (ownFunctions, 0) << "the module is not loaded";
+
+            if (ownFunctions == 0)
+                GTEST_SKIP() << "the module has no symbol table, so the plug-in's code cannot be told from its wrapper's";
+            instance.setTransport ({ 133.0, true });
+            realtime::takeFindings();
+
+            juce::AudioBuffer<float> buffer (2, maxBlock);
+            auto processGuarded = [&] (int n)
+            {
+                hosted::fillWithTestSignal (buffer, 2, n, rate, 0);
+                const realtime::GuardedSection guard;
+                instance.process (buffer, n);
+            };
+
+            // Patch messages between blocks reach the plug-in inside them, shorter blocks too.
+            for (int block = 0; block < 30; ++block)
+            {
+                if (block % 10 == 0)
+                    for (const auto* id : hosted::parameterIds)
+                        instance.setParameter (lv2host::parameterUri (id), (float) block / 30.0f);
+
+                processGuarded (maxBlock);
+            }
+
+            for (const auto shorter : { maxBlock / 2, 1, 0, maxBlock - 1 })
+                processGuarded (shorter);
+
+            // A project restored between blocks, then disabled blocks and processed ones again.
+            lv2host::restoreStoredState (instance, project);
+
+            for (int block = 0; block < 20; ++block)
+            {
+                if (block % 10 == 0)
+                    instance.setEnabled (block != 0);
+
+                processGuarded (maxBlock);
+            }
+
+            const auto findings = realtime::takeFindings();
+            EXPECT_TRUE (findings.inOwnCode.isClean())
+                << realtime::describe (findings.inOwnCode) << " in the plug-in's code\n" << findings.firstInOwnCode;
+            hostFindings += total (findings.everywhere) - total (findings.inWatchedModule);
+            wrapperFindings += total (findings.inWatchedModule) - total (findings.inOwnCode);
+        }
+
+    std::cout << "[ not counted ] allocations, releases and locks: " << hostFindings << " in the host's code, "
+              << wrapperFindings << " in the framework's plug-in wrapper" << std::endl;
 }

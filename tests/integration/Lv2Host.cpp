@@ -1,6 +1,7 @@
 #include "Lv2Host.h"
 
 #include "HostedCommon.h"
+#include "support/RealtimeGuard.h"
 
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
@@ -237,6 +238,8 @@ Instance::Instance (World& worldToUse, double rate, int maxBlock, PositionUpdate
     if (instance == nullptr)
         return;
 
+    // The plug-in's module is loaded now: what the real-time guard sees is attributed to it.
+    realtime::watchModule (fileOf (lilv_plugin_get_library_uri (world.vexmora())).getFullPathName().toStdString(), hosted::ownCodeNames);
     connectPorts();
     lilv_instance_activate (instance);
 }

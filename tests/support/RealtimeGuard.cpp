@@ -1,5 +1,6 @@
 #include "support/RealtimeGuard.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,7 @@
 #if defined(__linux__)
  #define VEXMORA_GUARD_ON_LINUX 1
  #include <cxxabi.h>
+ #include <elf.h>
  #include <dlfcn.h>
  #include <execinfo.h>
  #include <link.h>
@@ -93,6 +95,7 @@ struct ModuleRanges
 {
     AddressRange ranges[maxRanges];
     int size = 0;
+    std::uintptr_t loadAddress = 0;
 
     bool contains (const void* address) const
     {
@@ -108,6 +111,12 @@ struct ModuleRanges
 
 ModuleRanges testProgram, watchedModule;
 std::atomic<bool> watching { false };
+
+/** The watched module's own functions, sorted by address. */
+std::vector<AddressRange> ownFunctions;
+
+std::atomic<int> seenInOwnCode[numKinds];
+KeptStack firstInOwnCode;
 
 #if VEXMORA_GUARD_ON_LINUX
 GUARD_CODE bool isGuardCode (const void* address)
@@ -148,6 +157,41 @@ GUARD_CODE bool calledFromWatchedModule (void* const* frames, int size)
 
     return false;
 }
+
+GUARD_CODE bool isOwnFunction (const void* address)
+{
+    const auto a = reinterpret_cast<std::uintptr_t> (address);
+    std::size_t low = 0, high = ownFunctions.size();
+
+    while (low < high)
+    {
+        const auto middle = (low + high) / 2;
+
+        if (ownFunctions[middle].end <= a)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+
+    return low < ownFunctions.size() && a >= ownFunctions[low].begin;
+}
+
+/** Whether one of the watched module's own functions is on the stack before the test program's code. */
+GUARD_CODE bool calledFromOwnCode (void* const* frames, int size)
+{
+    for (int i = 0; i < size; ++i)
+    {
+        const auto* call = static_cast<const char*> (frames[i]) - 1;
+
+        if (testProgram.contains (call))
+            return false;
+
+        if (isOwnFunction (call))
+            return true;
+    }
+
+    return false;
+}
 #endif
 
 GUARD_CODE void note (Kind kind)
@@ -172,6 +216,12 @@ GUARD_CODE void note (Kind kind)
     {
         seenInWatchedModule[kind].fetch_add (1, std::memory_order_relaxed);
         keep (firstInWatchedModule, kind, frames + first, size - first);
+
+        if (calledFromOwnCode (frames + first, size - first))
+        {
+            seenInOwnCode[kind].fetch_add (1, std::memory_order_relaxed);
+            keep (firstInOwnCode, kind, frames + first, size - first);
+        }
     }
 #endif
 
@@ -200,6 +250,8 @@ ModuleRanges rangesOf (const std::string& canonicalPath)
             if (! matches)
                 return 0;
 
+            s.found.loadAddress = info->dlpi_addr;
+
             for (int i = 0; i < info->dlpi_phnum && s.found.size < maxRanges; ++i)
                 if (info->dlpi_phdr[i].p_type == PT_LOAD)
                     s.found.ranges[s.found.size++] = { info->dlpi_addr + info->dlpi_phdr[i].p_vaddr,
@@ -210,6 +262,90 @@ ModuleRanges rangesOf (const std::string& canonicalPath)
         &search);
 
     return search.found;
+}
+
+/** The address ranges of the functions in an ELF file's symbol table whose names contain one of
+    the given texts, for a module loaded at loadAddress. */
+std::vector<AddressRange> functionsNamed (const std::string& path, const std::vector<std::string>& names, std::uintptr_t loadAddress)
+{
+    constexpr std::int64_t largestModule = 1 << 30;
+    std::vector<AddressRange> found;
+    std::FILE* file = std::fopen (path.c_str(), "rb");
+
+    if (file == nullptr)
+        return found;
+
+    std::vector<char> bytes;
+
+    if (std::fseek (file, 0, SEEK_END) == 0)
+    {
+        const auto size = std::ftell (file);
+
+        if (size > 0 && size < largestModule && std::fseek (file, 0, SEEK_SET) == 0)
+        {
+            bytes.resize ((std::size_t) size);
+
+            if (std::fread (bytes.data(), 1, bytes.size(), file) != bytes.size())
+                bytes.clear();
+        }
+    }
+
+    std::fclose (file);
+
+    // Every offset the file gives is checked against its size before it is followed.
+    auto fits = [&bytes] (std::uint64_t offset, std::uint64_t length) { return offset <= bytes.size() && length <= bytes.size() - offset; };
+
+    if (! fits (0, sizeof (Elf64_Ehdr)) || std::memcmp (bytes.data(), ELFMAG, SELFMAG) != 0 || bytes[EI_CLASS] != ELFCLASS64)
+        return found;
+
+    Elf64_Ehdr header;
+    std::memcpy (&header, bytes.data(), sizeof (header));
+
+    if (header.e_shentsize != sizeof (Elf64_Shdr) || ! fits (header.e_shoff, (std::uint64_t) header.e_shnum * sizeof (Elf64_Shdr)))
+        return found;
+
+    auto sectionAt = [&] (std::size_t index)
+    {
+        Elf64_Shdr section;
+        std::memcpy (&section, bytes.data() + header.e_shoff + index * sizeof (Elf64_Shdr), sizeof (section));
+        return section;
+    };
+
+    for (std::size_t index = 0; index < header.e_shnum; ++index)
+    {
+        const auto symbols = sectionAt (index);
+
+        if (symbols.sh_type != SHT_SYMTAB || symbols.sh_link >= header.e_shnum || ! fits (symbols.sh_offset, symbols.sh_size))
+            continue;
+
+        const auto strings = sectionAt (symbols.sh_link);
+
+        if (! fits (strings.sh_offset, strings.sh_size))
+            continue;
+
+        for (std::uint64_t offset = 0; offset + sizeof (Elf64_Sym) <= symbols.sh_size; offset += sizeof (Elf64_Sym))
+        {
+            Elf64_Sym symbol;
+            std::memcpy (&symbol, bytes.data() + symbols.sh_offset + offset, sizeof (symbol));
+
+            if (ELF64_ST_TYPE (symbol.st_info) != STT_FUNC || symbol.st_size == 0 || symbol.st_shndx == SHN_UNDEF
+                || symbol.st_name >= strings.sh_size)
+                continue;
+
+            const auto* name = bytes.data() + strings.sh_offset + symbol.st_name;
+            const std::string symbolName (name, strnlen (name, strings.sh_size - symbol.st_name));
+
+            for (const auto& wanted : names)
+                if (symbolName.find (wanted) != std::string::npos)
+                {
+                    found.push_back ({ loadAddress + symbol.st_value, loadAddress + symbol.st_value + symbol.st_size });
+                    break;
+                }
+        }
+    }
+
+    std::sort (found.begin(), found.end(), [] (const AddressRange& a, const AddressRange& b) { return a.begin < b.begin; });
+    return found;
 }
 
 std::string symbolised (const KeptStack& kept)
@@ -306,28 +442,35 @@ GuardedSection::~GuardedSection()
     guarded = false;
 }
 
-bool watchModule (const std::string& path)
+int watchModule (const std::string& path, const std::vector<std::string>& ownCodeNames)
 {
 #if VEXMORA_GUARD_ON_LINUX
     watching = false;
     char* resolved = realpath (path.c_str(), nullptr);
-    watchedModule = resolved != nullptr ? rangesOf (resolved) : ModuleRanges {};
+    const std::string canonicalPath = resolved != nullptr ? resolved : "";
     std::free (resolved);
+    watchedModule = canonicalPath.empty() ? ModuleRanges {} : rangesOf (canonicalPath);
     testProgram = rangesOf ({});
-    watching = watchedModule.size > 0 && testProgram.size > 0;
-    return watching;
+
+    if (watchedModule.size == 0 || testProgram.size == 0)
+        return -1;
+
+    ownFunctions = functionsNamed (canonicalPath, ownCodeNames, watchedModule.loadAddress);
+    watching = true;
+    return (int) ownFunctions.size();
 #else
     (void) path;
-    return false;
+    (void) ownCodeNames;
+    return -1;
 #endif
 }
 
 Findings takeFindings()
 {
-    Findings findings { takeCounts (seenEverywhere), takeCounts (seenInWatchedModule),
-                        symbolised (firstEverywhere), symbolised (firstInWatchedModule) };
+    Findings findings { takeCounts (seenEverywhere), takeCounts (seenInWatchedModule), takeCounts (seenInOwnCode),
+                        symbolised (firstEverywhere), symbolised (firstInWatchedModule), symbolised (firstInOwnCode) };
 
-    for (auto* kept : { &firstEverywhere, &firstInWatchedModule })
+    for (auto* kept : { &firstEverywhere, &firstInWatchedModule, &firstInOwnCode })
     {
         kept->complete = false;
         kept->claimed = false;

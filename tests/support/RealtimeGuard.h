@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 /** Sees what code on an audio thread must never do: allocate or release memory, or wait for a lock.
     A thread is watched only inside a GuardedSection, so the rest of the test runs freely.
@@ -32,8 +33,13 @@ struct Findings
         watched module's: what the plug-in did, as opposed to what its host did around it. */
     Counts inWatchedModule;
 
+    /** Those of the watched module with one of its own functions (named by watchModule) on the
+        stack before the test program's code: what the plug-in's code did, as opposed to what the
+        framework's plug-in wrapper in the same module did around it. */
+    Counts inOwnCode;
+
     /** The call stack of the first finding of each kind, one frame a line, for the failure message. */
-    std::string firstEverywhere, firstInWatchedModule;
+    std::string firstEverywhere, firstInWatchedModule, firstInOwnCode;
 };
 
 /** Whether calls of the C allocation functions are seen in this build (operator new always is). */
@@ -59,9 +65,11 @@ public:
     GuardedSection& operator= (const GuardedSection&) = delete;
 };
 
-/** Attributes findings to the loaded module of this file (a plug-in's shared library) from now on.
-    Returns false when no such module is loaded or this build cannot attribute. */
-bool watchModule (const std::string& path);
+/** Attributes findings to the loaded module of this file (a plug-in's shared library) from now on,
+    and to those of its functions whose symbol names contain one of ownCodeNames (read from the
+    file's symbol table). Returns how many such functions it found, or -1 when no such module is
+    loaded or this build cannot attribute. */
+int watchModule (const std::string& path, const std::vector<std::string>& ownCodeNames);
 
 /** Takes the findings so far, and starts counting again from zero. */
 Findings takeFindings();
