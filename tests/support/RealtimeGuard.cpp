@@ -36,9 +36,6 @@
  #include <climits>
  #include <cstdio>
  #include <cstring>
- #if VEXMORA_GUARD_SANITIZED
-  #include <sanitizer/allocator_interface.h>
- #endif
 #endif
 
 // The guard's own code lies in a section of its own, so that its frames can be told from its callers'.
@@ -492,6 +489,9 @@ std::string describe (const Counts& counts)
 using realtime::note;
 
 #if VEXMORA_GUARD_ON_LINUX && VEXMORA_GUARD_SANITIZED
+// The sanitizers' allocator interface (sanitizer/allocator_interface.h, which not every compiler ships).
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t), void (*) (const volatile void*));
+
 namespace
 {
 // The sanitizer's allocator calls these for every allocation and release, operator new's included.
