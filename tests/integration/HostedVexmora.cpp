@@ -83,6 +83,16 @@ std::unique_ptr<juce::XmlElement> pluginStateOf (juce::AudioPluginInstance& inst
                                                    (int) componentState.getSize() - start);
 }
 
+juce::MemoryBlock hostBlobWithComponentState (const juce::MemoryBlock& componentState)
+{
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (hostState, blob);
+    return blob;
+}
+
 juce::String vst3ParameterIdFor (const juce::String& processorParameterId)
 {
     // JUCE's VST3 client hashes the ID and keeps it positive for hosts that reject negative IDs.

@@ -25,6 +25,9 @@ std::unique_ptr<juce::AudioPluginInstance> loadInstance (double sampleRate = 480
 /** The processor's own state XML inside a hosted instance's state blob, or null. */
 std::unique_ptr<juce::XmlElement> pluginStateOf (juce::AudioPluginInstance& instance);
 
+/** A host blob whose component part is the given bytes, as a host hands over a damaged project. */
+juce::MemoryBlock hostBlobWithComponentState (const juce::MemoryBlock& componentState);
+
 /** The VST3 parameter ID that JUCE's VST3 client derives from a processor parameter ID. */
 juce::String vst3ParameterIdFor (const juce::String& processorParameterId);
 } // namespace hosted
