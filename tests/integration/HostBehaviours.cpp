@@ -300,8 +300,9 @@ void everyRateAndBlockSizeGivesCleanOutputAlsoForShorterBlocks (Format& format)
             instance->setTransport (133.0, true);
             SignalBlocks blocks (*instance, rate, maxBlock);
 
-            // A tenth of a second in full blocks (at least three, at most 2000), then the shorter
-            // blocks hosts also send.
+            // An empty first block, a tenth of a second in full blocks (at least three, at most
+            // 2000), then the shorter blocks hosts also send.
+            ASSERT_EQ (blocks.process (0), 0);
             const auto fullBlocks = std::clamp ((int) std::ceil (rate / 10.0 / maxBlock), 3, 2000);
 
             for (int block = 0; block < fullBlocks; ++block)
