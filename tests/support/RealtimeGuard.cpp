@@ -78,8 +78,10 @@ struct KeptStack
     int size = 0;
 };
 
-KeptStack firstEverywhere, firstInWatchedModule;
+std::atomic<int> seenInOwnCode[numKinds];
+KeptStack firstEverywhere, firstInWatchedModule, firstInOwnCode;
 
+#if VEXMORA_GUARD_ON_LINUX
 struct AddressRange
 {
     std::uintptr_t begin = 0, end = 0;
@@ -111,11 +113,8 @@ std::atomic<bool> watching { false };
 
 /** The watched module's own functions, sorted by address. */
 std::vector<AddressRange> ownFunctions;
+std::string watchedPath;
 
-std::atomic<int> seenInOwnCode[numKinds];
-KeptStack firstInOwnCode;
-
-#if VEXMORA_GUARD_ON_LINUX
 GUARD_CODE bool isGuardCode (const void* address)
 {
     const auto* a = static_cast<const char*> (address);
@@ -442,11 +441,18 @@ GuardedSection::~GuardedSection()
 int watchModule (const std::string& path, const std::vector<std::string>& ownCodeNames)
 {
 #if VEXMORA_GUARD_ON_LINUX
-    watching = false;
     char* resolved = realpath (path.c_str(), nullptr);
     const std::string canonicalPath = resolved != nullptr ? resolved : "";
     std::free (resolved);
-    watchedModule = canonicalPath.empty() ? ModuleRanges {} : rangesOf (canonicalPath);
+    const auto module = canonicalPath.empty() ? ModuleRanges {} : rangesOf (canonicalPath);
+
+    // The same module where it was: what guarded threads read stays untouched.
+    if (watching && canonicalPath == watchedPath && module.loadAddress == watchedModule.loadAddress)
+        return (int) ownFunctions.size();
+
+    watching = false;
+    watchedModule = module;
+    watchedPath = canonicalPath;
     testProgram = rangesOf ({});
 
     if (watchedModule.size == 0 || testProgram.size == 0)
