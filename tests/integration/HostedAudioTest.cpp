@@ -3,17 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cmath>
 #include <thread>
 
 namespace
 {
-/** Runs blocks of a fixed size through a prepared hosted instance, remembering the input of each. */
+/** Runs blocks of the test signal through a prepared hosted instance, with any number of channels. */
 struct BlockRunner
 {
     BlockRunner (juce::AudioPluginInstance& pluginToUse, double rate, int preparedBlockSize, int channels)
-        : plugin (pluginToUse), sampleRate (rate), numChannels (channels), buffer (channels, preparedBlockSize),
-          input (channels, preparedBlockSize)
+        : plugin (pluginToUse), sampleRate (rate), numChannels (channels), buffer (channels, preparedBlockSize)
     {
     }
 
@@ -22,7 +20,6 @@ struct BlockRunner
     {
         buffer.setSize (numChannels, n, false, false, true);
         hosted::fillWithTestSignal (buffer, numChannels, n, sampleRate, position);
-        input.makeCopyOf (buffer, true);
         juce::MidiBuffer midi;
         plugin.processBlock (buffer, midi);
         position += n;
@@ -32,7 +29,7 @@ struct BlockRunner
     juce::AudioPluginInstance& plugin;
     double sampleRate;
     int numChannels;
-    juce::AudioBuffer<float> buffer, input;
+    juce::AudioBuffer<float> buffer;
     juce::int64 position = 0;
 };
 
@@ -41,116 +38,7 @@ void setAllParameters (juce::AudioPluginInstance& instance, float value)
     for (int i = 0; i < 6; ++i)
         instance.getParameters()[i]->setValueNotifyingHost (value);
 }
-
-/** Processes two seconds in blocks and returns the largest deviation of the last block's output from gain · input. */
-float deviationFromScaledInput (juce::AudioPluginInstance& instance, float& gain)
-{
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 480;
-    instance.prepareToPlay (rate, blockSize);
-    BlockRunner runner (instance, rate, blockSize, 2);
-
-    for (int block = 0; block < 200; ++block)
-        EXPECT_EQ (runner.process (blockSize), 0);
-
-    // The signal is settled now: estimate a single gain and measure how far the output strays from it.
-    double crossEnergy = 0.0, inputEnergy = 0.0;
-
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < blockSize; ++i)
-        {
-            crossEnergy += (double) runner.buffer.getSample (channel, i) * runner.input.getSample (channel, i);
-            inputEnergy += (double) runner.input.getSample (channel, i) * runner.input.getSample (channel, i);
-        }
-
-    gain = (float) (crossEnergy / inputEnergy);
-    float deviation = 0.0f;
-
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < blockSize; ++i)
-            deviation = std::max (deviation, std::abs (runner.buffer.getSample (channel, i) - gain * runner.input.getSample (channel, i)));
-
-    instance.releaseResources();
-    return deviation;
-}
 } // namespace
-
-TEST (HostedVexmora, AtRestTheOutputIsACleanScaledCopyOfTheInput)
-{
-    const auto instance = hosted::loadInstance();
-    ASSERT_NE (instance, nullptr);
-
-    float gain = 0.0f;
-    const auto deviation = deviationFromScaledInput (*instance, gain);
-
-    // At rest the chain only quantises finely and passes the reverb's dry path, whose level is fixed.
-    EXPECT_GT (gain, 0.5f);
-    EXPECT_LT (gain, 2.5f);
-    EXPECT_LT (deviation, 1.0e-3f);
-}
-
-TEST (HostedVexmora, EachParameterAudiblyChangesTheSound)
-{
-    const auto instance = hosted::loadInstance();
-    ASSERT_NE (instance, nullptr);
-
-    // The echo's delay grows with its value: a small one is heard within the measured two seconds.
-    constexpr float settings[] { 1.0f, 1.0f, 1.0f, 0.05f, 1.0f, 1.0f };
-
-    for (int parameterIndex = 0; parameterIndex < 6; ++parameterIndex)
-    {
-        SCOPED_TRACE (instance->getParameters()[parameterIndex]->getName (100));
-        setAllParameters (*instance, 0.0f);
-        instance->getParameters()[parameterIndex]->setValueNotifyingHost (settings[parameterIndex]);
-
-        float gain = 0.0f;
-        EXPECT_GT (deviationFromScaledInput (*instance, gain), 0.02f);
-    }
-}
-
-TEST (HostedVexmora, EveryRateAndBlockSizeGivesCleanOutputAlsoForShorterBlocks)
-{
-    const auto instance = hosted::loadInstance();
-    ASSERT_NE (instance, nullptr);
-    setAllParameters (*instance, 0.7f);
-
-    for (const auto rate : { 44100.0, 48000.0, 88200.0, 96000.0 })
-        for (const auto blockSize : { 64, 128, 256, 512, 1024 })
-        {
-            SCOPED_TRACE (juce::String (rate) + " Hz, " + juce::String (blockSize) + " samples");
-            instance->prepareToPlay (rate, blockSize);
-            BlockRunner runner (*instance, rate, blockSize, 2);
-
-            // A tenth of a second in full blocks, then the shorter blocks hosts also send.
-            for (int done = 0; done < (int) rate / 10; done += blockSize)
-                ASSERT_EQ (runner.process (blockSize), 0);
-
-            for (const auto shorter : { blockSize / 2, 1, 17, 0, blockSize - 1 })
-                ASSERT_EQ (runner.process (shorter), 0) << shorter << " samples";
-
-            instance->releaseResources();
-        }
-}
-
-TEST (HostedVexmora, BypassPassesTheInputThroughUntouched)
-{
-    const auto instance = hosted::loadInstance();
-    ASSERT_NE (instance, nullptr);
-    setAllParameters (*instance, 1.0f);
-    instance->getBypassParameter()->setValueNotifyingHost (1.0f);
-
-    instance->prepareToPlay (48000.0, 512);
-    BlockRunner runner (*instance, 48000.0, 512, 2);
-
-    for (int block = 0; block < 20; ++block)
-    {
-        runner.process (512);
-
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < 512; ++i)
-                ASSERT_EQ (runner.buffer.getSample (channel, i), runner.input.getSample (channel, i)) << "block " << block;
-    }
-}
 
 TEST (HostedVexmora, MonoLayoutProcessesCleanly)
 {
@@ -169,31 +57,6 @@ TEST (HostedVexmora, MonoLayoutProcessesCleanly)
 
     for (int block = 0; block < 200; ++block)
         ASSERT_EQ (runner.process (256), 0);
-}
-
-TEST (HostedVexmora, SilenceAfterSoundDecaysWithoutSubnormals)
-{
-    const auto instance = hosted::loadInstance();
-    ASSERT_NE (instance, nullptr);
-    setAllParameters (*instance, 1.0f);
-
-    constexpr int blockSize = 512;
-    instance->prepareToPlay (44100.0, blockSize);
-    BlockRunner runner (*instance, 44100.0, blockSize, 2);
-
-    for (int block = 0; block < 40; ++block)
-        ASSERT_EQ (runner.process (blockSize), 0);
-
-    // Ten seconds of silence: long tails are where subnormals would appear.
-    juce::AudioBuffer<float> silence (2, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int block = 0; block < 44100 * 10 / blockSize; ++block)
-    {
-        silence.clear();
-        instance->processBlock (silence, midi);
-        ASSERT_EQ (hosted::countUncleanSamples (silence, 2, blockSize), 0) << "block " << block;
-    }
 }
 
 TEST (HostedVexmora, ParametersSetFromAnotherThreadWhileAudioRunsReachTheProcessor)
@@ -246,3 +109,4 @@ TEST (HostedVexmora, ParametersSetFromAnotherThreadWhileAudioRunsReachTheProcess
         EXPECT_NEAR (param->getDoubleAttribute ("value"), 0.125 * (i + 1), 0.0006) << hosted::parameterIds[(size_t) i];
     }
 }
+

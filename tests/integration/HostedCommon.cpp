@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace hosted
@@ -20,6 +21,40 @@ void expectFreshProcessorState (const juce::XmlElement& state)
         EXPECT_EQ (param->getTagName(), "PARAM");
         EXPECT_EQ (param->getDoubleAttribute ("value", -1.0), 0.0) << id;
     }
+}
+
+// The blob's first four bytes, "VC2!", read as a little-endian number.
+constexpr juce::uint32 blobMagic = 0x21324356;
+
+juce::MemoryBlock processorBlobOf (const juce::XmlElement& xml)
+{
+    const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine());
+    const auto length = (juce::uint32) text.getNumBytesAsUTF8();
+    juce::MemoryOutputStream blob;
+    blob.writeInt ((int) blobMagic);
+    blob.writeInt ((int) length);
+    blob.write (text.toRawUTF8(), length + 1);
+    return blob.getMemoryBlock();
+}
+
+juce::MemoryBlock processorBlobOf (const juce::String& xmlText)
+{
+    const auto xml = juce::parseXML (xmlText);
+    return xml != nullptr ? processorBlobOf (*xml) : juce::MemoryBlock();
+}
+
+std::unique_ptr<juce::XmlElement> xmlOfProcessorBlob (const void* data, size_t size)
+{
+    if (size <= 8 || juce::ByteOrder::littleEndianInt (data) != blobMagic)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (length <= 0)
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (bytes + 8, std::min (length, (int) size - 8)));
 }
 
 int countUncleanSamples (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)

@@ -130,6 +130,7 @@ TEST_F (HostedVexmoraEditor, OpensAndClosesRepeatedlyWhileAudioRuns)
 
         EXPECT_GT (audio.blocks.load(), 0);
         EXPECT_EQ (audio.uncleanSamples.load(), 0);
+        EXPECT_EQ (AudioThread::pluginSideFindings(), "");
     }
 
     instance->releaseResources();
@@ -193,6 +194,7 @@ TEST_F (HostedVexmoraEditor, NaNAutomationWithTheEditorOpenLeavesTheHostResponsi
         EXPECT_EQ (showEditorFor (*instance, 300, automateNaN).getWidth(), 800);
         EXPECT_GT (audio.blocks.load(), 0);
         EXPECT_EQ (audio.uncleanSamples.load(), 0);
+        EXPECT_EQ (AudioThread::pluginSideFindings(), "");
     }
 
     finished = true;

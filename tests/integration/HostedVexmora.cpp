@@ -1,5 +1,7 @@
 #include "HostedVexmora.h"
 
+#include "support/RealtimeGuard.h"
+
 namespace hosted
 {
 juce::File bundle()
@@ -14,11 +16,20 @@ juce::File bundle()
     return juce::File (VEXMORA_VST3_MODULE).getParentDirectory().getParentDirectory().getParentDirectory();
 }
 
+juce::File moduleFile()
+{
+   #if JUCE_WINDOWS
+    return bundle().getChildFile ("Contents/x86_64-win/Vexmora.vst3");
+   #else
+    return bundle().getChildFile ("Contents/x86_64-linux/Vexmora.so");
+   #endif
+}
+
 juce::OwnedArray<juce::PluginDescription> describeBundle()
 {
    #if JUCE_WINDOWS
     // JUCE's Windows hosting loads a bundle through its module file, as Windows hosts find it.
-    const auto pluginFile = bundle().getChildFile ("Contents/x86_64-win/Vexmora.vst3");
+    const auto pluginFile = moduleFile();
    #else
     const auto pluginFile = bundle();
    #endif
@@ -38,7 +49,12 @@ std::unique_ptr<juce::AudioPluginInstance> loadInstance (double sampleRate, int 
 
     juce::VST3PluginFormat format;
     juce::String error;
-    return format.createInstanceFromDescription (*descriptions.getFirst(), sampleRate, blockSize, error);
+    auto instance = format.createInstanceFromDescription (*descriptions.getFirst(), sampleRate, blockSize, error);
+
+    if (instance != nullptr)
+        realtime::watchModule (moduleFile().getFullPathName().toStdString(), hosted::ownCodeNames);
+
+    return instance;
 }
 
 std::unique_ptr<juce::XmlElement> pluginStateOf (juce::AudioPluginInstance& instance)
@@ -65,6 +81,16 @@ std::unique_ptr<juce::XmlElement> pluginStateOf (juce::AudioPluginInstance& inst
 
     return juce::AudioProcessor::getXmlFromBinary (static_cast<const char*> (componentState.getData()) + start,
                                                    (int) componentState.getSize() - start);
+}
+
+juce::MemoryBlock hostBlobWithComponentState (const juce::MemoryBlock& componentState)
+{
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (hostState, blob);
+    return blob;
 }
 
 juce::String vst3ParameterIdFor (const juce::String& processorParameterId)

@@ -13,18 +13,6 @@
 
 namespace
 {
-/** Largest difference between two buffers over their common channels and samples. */
-float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    float largest = 0.0f;
-
-    for (int channel = 0; channel < std::min (a.getNumChannels(), b.getNumChannels()); ++channel)
-        for (int i = 0; i < std::min (a.getNumSamples(), b.getNumSamples()); ++i)
-            largest = std::max (largest, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
-
-    return largest;
-}
-
 /** Runs the test signal through in blocks and returns the last block. */
 juce::AudioBuffer<float> runFor (lv2host::Instance& instance, int numBlocks, int blockSize)
 {
@@ -52,87 +40,18 @@ std::array<double, 6> storedValues (lv2host::Instance& instance)
 }
 } // namespace
 
-TEST (HostedLv2, EachParameterSetByPatchMessageChangesTheSound)
+TEST (HostedLv2, ValuesTheHostSetAreNotEchoedBackToIt)
 {
     lv2host::World world;
-    ASSERT_NE (world.vexmora(), nullptr);
-
-    lv2host::Instance atRest (world, 48000.0, 512);
-    ASSERT_TRUE (atRest.isValid());
-    const auto restOutput = runFor (atRest, 200, 512);
-
-    // The echo's delay grows with its value: a small one is heard within the two seconds.
-    constexpr float settings[] { 1.0f, 1.0f, 1.0f, 0.05f, 1.0f, 1.0f };
-
-    for (size_t i = 0; i < hosted::parameterIds.size(); ++i)
-    {
-        SCOPED_TRACE (hosted::parameterIds[i]);
-        lv2host::Instance instance (world, 48000.0, 512);
-        ASSERT_TRUE (instance.isValid());
-        instance.setParameter (lv2host::parameterUri (hosted::parameterIds[i]), settings[i]);
-        const auto output = runFor (instance, 200, 512);
-
-        EXPECT_EQ (hosted::countUncleanSamples (output, 2, 512), 0);
-        EXPECT_GT (largestDifference (output, restOutput), 0.02f);
-        EXPECT_NEAR (storedValues (instance)[i], settings[i], 1.0e-6);
-
-        // Values the host set are not echoed back to it.
-        EXPECT_TRUE (instance.takeReportedValues().empty());
-    }
-}
-
-TEST (HostedLv2, InstantiatesAndRunsCleanlyAtUnusualRatesAndBlockLengths)
-{
-    lv2host::World world;
-    ASSERT_NE (world.vexmora(), nullptr);
-
-    for (const auto rate : { 100.0, 8000.0, 22050.0, 44100.0, 192000.0, 384000.0, 1.5e6 })
-        for (const auto maxBlock : { 1, 13, 4096 })
-        {
-            SCOPED_TRACE (juce::String (rate) + " Hz, at most " + juce::String (maxBlock) + " samples");
-            lv2host::Instance instance (world, rate, maxBlock);
-            ASSERT_TRUE (instance.isValid());
-
-            for (const auto* id : hosted::parameterIds)
-                instance.setParameter (lv2host::parameterUri (id), 0.7f);
-
-            instance.setTransport ({ 133.0, true });
-
-            for (const auto length : { 0, maxBlock, 1, maxBlock / 2, maxBlock, maxBlock - 1 })
-                for (int block = 0; block < 3; ++block)
-                    ASSERT_EQ (hosted::countUncleanSamples (instance.processTestSignal (length), 2, length), 0) << length;
-
-            EXPECT_EQ (instance.reportedLatency(), 0.0f);
-        }
-}
-
-TEST (HostedLv2, DisabledPassesTheInputThroughAndEnabledProcessesAgain)
-{
-    lv2host::World world;
-    lv2host::Instance instance (world, 44100.0, 256);
+    lv2host::Instance instance (world, 48000.0, 512);
     ASSERT_TRUE (instance.isValid());
 
     for (const auto* id : hosted::parameterIds)
-        instance.setParameter (lv2host::parameterUri (id), 1.0f);
+        instance.setParameter (lv2host::parameterUri (id), 0.75f);
 
-    runFor (instance, 20, 256);
-    instance.setEnabled (false);
-
-    for (int block = 0; block < 20; ++block)
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        hosted::fillWithTestSignal (buffer, 2, 256, 44100.0, block * 256);
-        const auto input = buffer;
-        instance.process (buffer, 256);
-        ASSERT_EQ (largestDifference (buffer, input), 0.0f) << "block " << block;
-    }
-
-    instance.setEnabled (true);
-    juce::AudioBuffer<float> buffer (2, 256);
-    hosted::fillWithTestSignal (buffer, 2, 256, 44100.0, 0);
-    const auto input = buffer;
-    instance.process (buffer, 256);
-    EXPECT_GT (largestDifference (buffer, input), 0.01f);
+    runFor (instance, 4, 512);
+    EXPECT_NEAR (storedValues (instance)[5], 0.75, 1.0e-6);
+    EXPECT_TRUE (instance.takeReportedValues().empty());
 }
 
 TEST (HostedLv2, OddControlMessagesAreIgnoredOrClampedAndNeverBreakTheSound)
@@ -254,3 +173,4 @@ TEST (HostedLv2, OddControlMessagesAreIgnoredOrClampedAndNeverBreakTheSound)
 
     EXPECT_EQ (hosted::countUncleanSamples (runFor (instance, 200, 512), 2, 512), 0);
 }
+

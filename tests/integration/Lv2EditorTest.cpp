@@ -71,4 +71,5 @@ TEST_F (HostedLv2Editor, OpensAndClosesRepeatedlyWhileAudioRuns)
 
     EXPECT_GT (audio.blocks.load(), 0);
     EXPECT_EQ (audio.uncleanSamples.load(), 0);
+    EXPECT_EQ (AudioThread::pluginSideFindings(), "");
 }

@@ -1,6 +1,7 @@
 #include "Lv2Host.h"
 
 #include "HostedCommon.h"
+#include "support/RealtimeGuard.h"
 
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
@@ -24,34 +25,6 @@ const std::string stateKey = std::string (vexmoraUri) + ":StateString";
 
 // Hosts size atom buffers from the ports' rsz:minimumSize, and never below this.
 constexpr size_t defaultSequenceCapacity = 8192;
-
-// The processor's state blob: "VC2!", the text's length (32 bits, little-endian), the XML text and a zero.
-constexpr uint32_t blobMagic = 0x21324356;
-
-std::unique_ptr<juce::XmlElement> xmlFromBlob (const juce::MemoryBlock& blob)
-{
-    if (blob.getSize() <= 8 || juce::ByteOrder::littleEndianInt (blob.getData()) != blobMagic)
-        return {};
-
-    const auto length = (int) juce::ByteOrder::littleEndianInt (static_cast<const char*> (blob.getData()) + 4);
-
-    if (length <= 0)
-        return {};
-
-    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8,
-                                                   std::min (length, (int) blob.getSize() - 8)));
-}
-
-juce::MemoryBlock blobFromXml (const juce::XmlElement& xml)
-{
-    const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine());
-    const auto length = (uint32_t) text.getNumBytesAsUTF8();
-    juce::MemoryOutputStream blob;
-    blob.writeInt ((int) blobMagic);
-    blob.writeInt ((int) length);
-    blob.write (text.toRawUTF8(), length + 1);
-    return blob.getMemoryBlock();
-}
 
 Node own (LilvNode* node)
 {
@@ -237,6 +210,8 @@ Instance::Instance (World& worldToUse, double rate, int maxBlock, PositionUpdate
     if (instance == nullptr)
         return;
 
+    // The plug-in's module is loaded now: what the real-time guard sees is attributed to it.
+    realtime::watchModule (fileOf (lilv_plugin_get_library_uri (world.vexmora())).getFullPathName().toStdString(), hosted::ownCodeNames);
     connectPorts();
     lilv_instance_activate (instance);
 }
@@ -588,15 +563,30 @@ std::unique_ptr<juce::XmlElement> processorStateOf (const StoredState& state)
     if (! blob.fromBase64Encoding (juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int) length)))
         return {};
 
-    return xmlFromBlob (blob);
+    return hosted::xmlOfProcessorBlob (blob.getData(), blob.getSize());
 }
 
 StoredState storedStateWithXml (const juce::XmlElement& xml)
 {
-    const auto text = blobFromXml (xml).toBase64Encoding();
+    return storedStateWithBlob (hosted::processorBlobOf (xml));
+}
 
+StoredState storedStateWithBlob (const juce::MemoryBlock& processorBlob)
+{
+    const auto text = processorBlob.toBase64Encoding();
+    return storedStateWithValue (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1));
+}
+
+StoredState storedStateWithValue (const juce::MemoryBlock& value)
+{
     StoredState state;
-    state[stateKey] = { LV2_ATOM__String, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1) };
+    state[stateKey] = { LV2_ATOM__String, value };
     return state;
+}
+
+juce::MemoryBlock storedValueOf (const StoredState& state)
+{
+    const auto entry = state.find (stateKey);
+    return entry != state.end() ? entry->second.value : juce::MemoryBlock();
 }
 } // namespace lv2host

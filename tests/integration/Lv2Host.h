@@ -222,6 +222,15 @@ std::unique_ptr<juce::XmlElement> processorStateOf (const StoredState& state);
 /** A state holding the given processor XML, in the form the plug-in itself stores. */
 StoredState storedStateWithXml (const juce::XmlElement& xml);
 
+/** A state holding a processor's state blob, in the form the plug-in itself stores. */
+StoredState storedStateWithBlob (const juce::MemoryBlock& processorBlob);
+
+/** A state holding this value (Base64 text and a zero, when the plug-in wrote it) under the plug-in's key. */
+StoredState storedStateWithValue (const juce::MemoryBlock& value);
+
+/** The value under the plug-in's key, or an empty block. */
+juce::MemoryBlock storedValueOf (const StoredState& state);
+
 /** Restores a state by the plug-in's state interface, as hosts that keep states themselves do. */
 void restoreStoredState (Instance& instance, const StoredState& state);
 } // namespace lv2host

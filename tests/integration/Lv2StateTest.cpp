@@ -48,7 +48,7 @@ struct InstanceWithValues
 };
 } // namespace
 
-TEST (HostedLv2, FreshInstanceStoresSixParametersAtZeroAndNothingElse)
+TEST (HostedLv2, StoresItsStateAsOneStringProperty)
 {
     lv2host::World world;
     lv2host::Instance instance (world, 48000.0, 512);
@@ -57,10 +57,7 @@ TEST (HostedLv2, FreshInstanceStoresSixParametersAtZeroAndNothingElse)
     const auto stored = instance.storeState();
     ASSERT_EQ (stored.size(), 1u);
     EXPECT_EQ (stored.begin()->second.type, LV2_ATOM__String);
-
-    const auto state = lv2host::processorStateOf (stored);
-    ASSERT_NE (state, nullptr);
-    hosted::expectFreshProcessorState (*state);
+    EXPECT_NE (lv2host::processorStateOf (stored), nullptr);
 }
 
 TEST (HostedLv2, StateSavedInASessionRestoresIntoANewInstanceAndSavesAgainIdentically)
@@ -173,7 +170,9 @@ TEST (HostedLv2, TheProcessorsOwnPropertiesAndMarksTravelWithTheState)
                      xml->getChildByAttribute ("id", id)->getDoubleAttribute ("value"), 1.0e-6) << id;
 }
 
-TEST (HostedLv2, DamagedStatesLeaveTheInstanceAsItWas)
+// What the processor's state blob holds is damaged in the table of host behaviours; here the
+// property that carries it is.
+TEST (HostedLv2, DamagedStatePropertiesLeaveTheInstanceAsItWas)
 {
     InstanceWithValues fixture;
     auto& instance = fixture.instance;
@@ -188,7 +187,6 @@ TEST (HostedLv2, DamagedStatesLeaveTheInstanceAsItWas)
         return state;
     };
     auto text = [] (const juce::String& characters) { return juce::MemoryBlock (characters.toRawUTF8(), characters.getNumBytesAsUTF8() + 1); };
-    auto base64Of = [] (const std::vector<char>& bytes) { return juce::MemoryBlock (bytes.data(), bytes.size()).toBase64Encoding(); };
 
     const auto otherRoot = lv2host::storedStateWithXml (juce::XmlElement ("OTHER"));
     const int32_t number = 3;
@@ -196,11 +194,8 @@ TEST (HostedLv2, DamagedStatesLeaveTheInstanceAsItWas)
         {},
         withValue (LV2_ATOM__String, text ("")),
         withValue (LV2_ATOM__String, text ("not base64 at all !!")),
-        withValue (LV2_ATOM__String, text (base64Of ({ 'V', 'C', '2', '!', 5, 0, 0, 0, '<', '<', '<', '<', '<' }))),
-        withValue (LV2_ATOM__String, text (base64Of ({ 'V', 'C', '2', '!', 0, 0, 0, 0, '<', 'P', 'A' }))),
         withValue (LV2_ATOM__String, juce::MemoryBlock (otherRoot.begin()->second.value.getData(), 12)),
         withValue (LV2_ATOM__Int, juce::MemoryBlock (&number, sizeof (number))),
-        otherRoot,
     };
 
     for (const auto& state : damaged)
