@@ -32,7 +32,6 @@ struct OpenEditor
     {
         editor.marks = std::move (marks);
         editor.zoneFieldStale.fill (true);
-        editor.anyZoneFieldStale = true;
         for (int zone = 0; zone < vexmora::zoneCount; ++zone)
             editor.updateZoneDamage (zone);
         editor.syncMarksToState();

@@ -58,7 +58,6 @@ public:
     void invalidateCache()
     {
         editor->zoneFieldStale.fill (true);
-        editor->anyZoneFieldStale = true;
         editor->cacheDirty = true;
     }
 

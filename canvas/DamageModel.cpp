@@ -1,6 +1,6 @@
 #include "canvas/DamageModel.h"
 
-#include "engine/ExactCompare.h"
+#include "input/ExactCompare.h"
 #include "input/InputLimits.h"
 #include "input/NumberReading.h"
 

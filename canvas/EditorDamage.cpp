@@ -3,8 +3,6 @@
 #include "canvas/DamageModel.h"
 #include "engine/Parameters.h"
 
-#include <algorithm>
-
 namespace
 {
 bool isZoneIndex (int zone)
@@ -26,7 +24,6 @@ void VexmoraAudioProcessorEditor::rebuildZoneField (int zone)
     vexmora::buildZoneField (zoneFields[(size_t) zone], brainImage.getWidth(), brainImage.getHeight(), marks, zone);
 
     zoneFieldStale[(size_t) zone] = false;
-    anyZoneFieldStale = std::any_of (zoneFieldStale.begin(), zoneFieldStale.end(), [] (bool stale) { return stale; });
 }
 
 void VexmoraAudioProcessorEditor::updateZoneDamage (int zone)
@@ -58,7 +55,6 @@ void VexmoraAudioProcessorEditor::syncMarksToState()
 void VexmoraAudioProcessorEditor::loadMarksFromState()
 {
     zoneFieldStale.fill (true);
-    anyZoneFieldStale = true;
 
     marks = vexmora::marksFromTree (processorRef.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName));
 }
@@ -103,7 +99,6 @@ void VexmoraAudioProcessorEditor::fitMarksToParameters()
             mark->radius *= factor;
 
         zoneFieldStale[(size_t) zone] = true;
-        anyZoneFieldStale = true;
     }
 
     syncMarksToState();
@@ -113,7 +108,6 @@ void VexmoraAudioProcessorEditor::fitMarksToParameters()
 void VexmoraAudioProcessorEditor::invalidateDamageRender()
 {
     zoneFieldStale.fill (true);
-    anyZoneFieldStale = true;
     damagedBrainCache = {};
     cacheDirty = true;
     repaintWholeEditor();

@@ -153,7 +153,6 @@ public:
     bool cacheDirty = true;
     std::array<std::vector<float>, 6> zoneFields;
     std::array<bool, 6> zoneFieldStale { true, true, true, true, true, true };
-    bool anyZoneFieldStale = true;
     juce::int64 lastRepaintMs = 0;
 
 private:

@@ -1,7 +1,7 @@
 #include "canvas/ToolRules.h"
 
 #include "canvas/DamageModel.h"
-#include "engine/ExactCompare.h"
+#include "input/ExactCompare.h"
 #include "input/InputLimits.h"
 
 #include <algorithm>

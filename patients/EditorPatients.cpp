@@ -204,7 +204,6 @@ void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
     processorRef.valueTreeState.state.setProperty (activePresetProperty, activePresetName, nullptr);
 
     zoneFieldStale.fill (true);
-    anyZoneFieldStale = true;
     syncMarksToState();
 
     if (isDefault || outcome.mismatch)

@@ -58,7 +58,8 @@ TEST_F (DamageModelEditor, ZoneDamageIsTheDestroyedShareOfItsPixels)
     const auto expected = vexmora::destroyedFraction (editor->zonePixels[1], editor->zoneFields[1], 480);
     EXPECT_GT (expected, 0.05f);
     EXPECT_NEAR (parameterValue (1), expected, 0.0005f);
-    EXPECT_FALSE (editor->anyZoneFieldStale);
+    for (const auto stale : editor->zoneFieldStale)
+        EXPECT_FALSE (stale);
 }
 
 TEST_F (DamageModelEditor, FieldsAreRebuiltOnlyWhenStale)
@@ -66,7 +67,7 @@ TEST_F (DamageModelEditor, FieldsAreRebuiltOnlyWhenStale)
     addMark (2, zonePixel (2, 0.5f), 42.0f);
     editor->rebuildZoneField (2);
     EXPECT_FALSE (editor->zoneFieldStale[2]);
-    EXPECT_TRUE (editor->anyZoneFieldStale);
+    EXPECT_TRUE (editor->zoneFieldStale[1]) << "only the rebuilt zone's field is fresh";
 
     const auto before = editor->zoneFields[2];
     editor->marks.clear();
@@ -162,15 +163,14 @@ TEST_F (DamageModelEditor, LoadingReadsDefaultsAndLeavesCacheAlone)
 
     editor->cacheDirty = false;
     editor->zoneFieldStale.fill (false);
-    editor->anyZoneFieldStale = false;
     editor->loadMarksFromState();
 
     ASSERT_EQ (editor->marks.size(), 1u);
     EXPECT_EQ (editor->marks[0].strength, 1.0f);
     EXPECT_EQ (editor->marks[0].zone, 4);
     EXPECT_FALSE (editor->cacheDirty);
-    EXPECT_TRUE (editor->anyZoneFieldStale);
-    EXPECT_TRUE (editor->zoneFieldStale[3]);
+    for (const auto stale : editor->zoneFieldStale)
+        EXPECT_TRUE (stale);
 
     processor.valueTreeState.state.removeChild (marksTree, nullptr);
     editor->loadMarksFromState();

@@ -1,6 +1,6 @@
 #include "canvas/DamageModel.h"
 #include "canvas/PluginEditor.h"
-#include "engine/ExactCompare.h"
+#include "input/ExactCompare.h"
 #include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
 #include "patients/PatientDocument.h"
@@ -81,7 +81,6 @@ protected:
     {
         target.marks = std::move (newMarks);
         target.zoneFieldStale.fill (true);
-        target.anyZoneFieldStale = true;
         for (int zone = 0; zone < vexmora::zoneCount; ++zone)
             target.updateZoneDamage (zone);
         target.syncMarksToState();

@@ -77,7 +77,6 @@ TEST_F (SkinEditorTest, LoadSkinAppliesEveryImageSettingAndZonePixel)
 {
     const auto folder = makeFullSkin (places.userSkins().getChildFile ("vxtest-ward"), 40, 30);
     editor->zoneFieldStale.fill (false);
-    editor->anyZoneFieldStale = false;
     editor->cacheDirty = false;
     editor->damagedBrainCache = skintest::solidImage (4, 4, juce::Colours::red);
 
@@ -121,8 +120,8 @@ TEST_F (SkinEditorTest, LoadSkinAppliesEveryImageSettingAndZonePixel)
         }
     }
 
-    EXPECT_TRUE (editor->anyZoneFieldStale);
-    EXPECT_TRUE (editor->zoneFieldStale[3]);
+    for (const auto stale : editor->zoneFieldStale)
+        EXPECT_TRUE (stale);
     EXPECT_TRUE (editor->cacheDirty);
     EXPECT_FALSE (editor->damagedBrainCache.isValid());
 }
