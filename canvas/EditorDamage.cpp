@@ -2,6 +2,7 @@
 
 #include "canvas/DamageModel.h"
 #include "engine/Parameters.h"
+#include "engine/StateNames.h"
 
 namespace
 {
@@ -43,7 +44,7 @@ void VexmoraAudioProcessorEditor::syncMarksToState()
 {
     auto& state = processorRef.valueTreeState.state;
 
-    const auto existing = state.getChildWithName (vexmora::damageMarksTypeName);
+    const auto existing = state.getChildWithName (vexmora::stateNames::damageMarks);
     if (existing.isValid())
         state.removeChild (existing, nullptr);
 
@@ -56,12 +57,12 @@ void VexmoraAudioProcessorEditor::loadMarksFromState()
 {
     zoneFieldStale.fill (true);
 
-    marks = vexmora::marksFromTree (processorRef.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName));
+    marks = vexmora::marksFromTree (processorRef.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks));
 }
 
 vexmora::MarksFingerprint VexmoraAudioProcessorEditor::computeMarksFingerprint() const
 {
-    return vexmora::MarksFingerprint (processorRef.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName));
+    return vexmora::MarksFingerprint (processorRef.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks));
 }
 
 void VexmoraAudioProcessorEditor::fitMarksToParameters()

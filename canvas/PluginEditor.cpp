@@ -1,6 +1,7 @@
 #include "canvas/PluginEditor.h"
 
 #include "engine/Parameters.h"
+#include "engine/StateNames.h"
 #include "patients/PresetNames.h"
 #include "skins/SkinLocations.h"
 #include "canvas/DamageRender.h"
@@ -23,7 +24,7 @@ VexmoraAudioProcessorEditor::VexmoraAudioProcessorEditor (VexmoraAudioProcessor&
     auto& state = processorRef.valueTreeState.state;
 
     // A fresh instance, never shown with a skin, starts undamaged.
-    if (! state.hasProperty ("activeSkin"))
+    if (! state.hasProperty (vexmora::stateNames::activeSkin))
         processorRef.resetParametersToZero();
 
     skinFolder = chooseStartupSkin();
@@ -33,7 +34,7 @@ VexmoraAudioProcessorEditor::VexmoraAudioProcessorEditor (VexmoraAudioProcessor&
     marksFingerprint = computeMarksFingerprint();
 
     lastSeenActiveSkin = vexmora::activeSkinOf (state);
-    activePresetName = state.getProperty ("activePreset", "Default").toString();
+    activePresetName = state.getProperty (vexmora::stateNames::activePreset, vexmora::stateNames::defaultPreset).toString();
     presetDisplayName = vexmora::presetDisplayNameFor (activePresetName);
 
     startTimer (idleTimerMs);

@@ -8,6 +8,7 @@
 #include "canvas/MarksFingerprint.h"
 #include "canvas/RepaintAreas.h"
 #include "engine/PluginProcessor.h"
+#include "engine/StateNames.h"
 #include "skins/SkinIni.h"
 
 #include <array>
@@ -109,7 +110,7 @@ public:
     VexmoraAudioProcessor& processorRef;
 
     juce::File skinFolder;
-    juce::String skinName { "default" };
+    juce::String skinName { vexmora::stateNames::defaultSkin };
 
     juce::Image backgroundImage, patientImage, brainImage, patientFileBackgroundImage, settingsIcon, helpIcon,
         noHelpIcon, hammerImage, hammerActiveImage, scalpelImage, scalpelActiveImage, savePresetImage,
@@ -139,8 +140,8 @@ public:
     bool patientPanelOpen = false;
     bool showPercentage = true;
     int hoverZone = -1;
-    juce::String presetDisplayName { "Default" };
-    juce::String activePresetName { "Default" };
+    juce::String presetDisplayName { vexmora::stateNames::defaultPreset };
+    juce::String activePresetName { vexmora::stateNames::defaultPreset };
     vexmora::MarksFingerprint marksFingerprint;
     /** Tells the timer when the state's marks may have changed, so an idle tick reads none of them. */
     vexmora::StateMarksWatch marksWatch { processorRef.valueTreeState.state };

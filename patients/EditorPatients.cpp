@@ -3,6 +3,7 @@
 #include "canvas/DamageModel.h"
 #include "canvas/DesignSpace.h"
 #include "engine/Parameters.h"
+#include "engine/StateNames.h"
 #include "patients/PatientDocument.h"
 #include "patients/PatientMarks.h"
 #include "patients/PresetFolders.h"
@@ -12,8 +13,8 @@
 
 namespace
 {
-const juce::Identifier activeSkinProperty { "activeSkin" };
-const juce::Identifier activePresetProperty { "activePreset" };
+const juce::Identifier activeSkinProperty { vexmora::stateNames::activeSkin };
+const juce::Identifier activePresetProperty { vexmora::stateNames::activePreset };
 
 void addEntries (juce::PopupMenu& menu, const std::vector<vexmora::PresetListEntry>& entries,
                  const juce::String& activePresetName, int& nextItemId, juce::StringArray& presetNames)
@@ -145,10 +146,10 @@ void VexmoraAudioProcessorEditor::savePreset (const juce::String& rawName)
 
 juce::PopupMenu VexmoraAudioProcessorEditor::buildPresetMenu (juce::StringArray& presetNames)
 {
-    presetNames = { "", "Default" };
+    presetNames = { "", vexmora::stateNames::defaultPreset };
 
     juce::PopupMenu menu;
-    menu.addItem (1, "Default", true, presetDisplayName == "Default");
+    menu.addItem (1, vexmora::stateNames::defaultPreset, true, presetDisplayName == vexmora::stateNames::defaultPreset);
 
     auto nextItemId = 2;
     addPresetItems (menu, vexmora::getUserPresetsFolder(), {}, nextItemId, presetNames);

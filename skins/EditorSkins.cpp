@@ -1,6 +1,7 @@
 #include "canvas/PluginEditor.h"
 
 #include "canvas/DamageModel.h"
+#include "engine/StateNames.h"
 #include "skins/SkinAssets.h"
 #include "skins/SkinIni.h"
 #include "skins/SkinLocations.h"
@@ -54,7 +55,7 @@ void VexmoraAudioProcessorEditor::loadSkin (const juce::File& folder)
 
     auto& state = processorRef.valueTreeState.state;
     if (state.isValid())
-        state.setProperty ("activeSkin", skinName, nullptr);
+        state.setProperty (vexmora::stateNames::activeSkin, skinName, nullptr);
 
     for (size_t i = 0; i < skinImageMembers.size(); ++i)
         this->*skinImageMembers[i] = vexmora::loadSkinImage (folder, vexmora::skinImagePaths[i]);

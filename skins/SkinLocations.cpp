@@ -1,5 +1,6 @@
 #include "skins/SkinLocations.h"
 
+#include "engine/StateNames.h"
 #include "input/FileReading.h"
 #include "input/InputLimits.h"
 #include "input/TextDecoding.h"
@@ -181,6 +182,6 @@ void openUserSkinsFolder (const juce::File& applicationDataFolder,
 
 juce::String activeSkinOf (const juce::ValueTree& state)
 {
-    return state.getProperty ("activeSkin", "default").toString();
+    return state.getProperty (stateNames::activeSkin, stateNames::defaultSkin).toString();
 }
 } // namespace vexmora

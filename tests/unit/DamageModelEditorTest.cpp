@@ -1,6 +1,7 @@
 #include "tests/unit/EditorShellTestSupport.h"
 
 #include "canvas/ToolRules.h"
+#include "engine/StateNames.h"
 #include "input/InputLimits.h"
 
 #include <cmath>
@@ -13,7 +14,7 @@ class DamageModelEditor : public editortest::EditorFixture
 protected:
     juce::ValueTree stateMarks() const
     {
-        return processor.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName);
+        return processor.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks);
     }
 
     /** A zone's pixel at the given share of its pixel list, as a brain point. */
@@ -131,7 +132,7 @@ TEST_F (DamageModelEditor, MarksSurviveAHostRoundTripIncludingForeignZones)
 TEST_F (DamageModelEditor, SyncKeepsOneMarksChildAtTheEndAndOtherContent)
 {
     auto& state = processor.valueTreeState.state;
-    state.setProperty ("activePreset", "Deep/coma", nullptr);
+    state.setProperty (vexmora::stateNames::activePreset, "Deep/coma", nullptr);
     state.appendChild (vexmora::marksToTree ({ { 1, 1.0f, 1.0f, 6.0f, 1.0f, 0 } }), nullptr);
     state.appendChild (juce::ValueTree ("Other"), nullptr);
 
@@ -140,12 +141,12 @@ TEST_F (DamageModelEditor, SyncKeepsOneMarksChildAtTheEndAndOtherContent)
 
     int marksChildren = 0;
     for (const auto& child : state)
-        marksChildren += child.hasType (vexmora::damageMarksTypeName) ? 1 : 0;
+        marksChildren += child.hasType (vexmora::stateNames::damageMarks) ? 1 : 0;
 
     EXPECT_EQ (marksChildren, 1);
-    EXPECT_TRUE (state.getChild (state.getNumChildren() - 1).hasType (vexmora::damageMarksTypeName));
+    EXPECT_TRUE (state.getChild (state.getNumChildren() - 1).hasType (vexmora::stateNames::damageMarks));
     EXPECT_TRUE (state.getChildWithName ("Other").isValid());
-    EXPECT_EQ (state["activePreset"].toString(), "Deep/coma");
+    EXPECT_EQ (state[vexmora::stateNames::activePreset].toString(), "Deep/coma");
     ASSERT_EQ (stateMarks().getNumChildren(), 1) << "the editor's marks replace the old child";
     EXPECT_EQ ((int) stateMarks().getChild (0)["zone"], 2);
     EXPECT_EQ (editor->marksFingerprint, editor->computeMarksFingerprint());

@@ -1,6 +1,8 @@
 #include "tests/unit/EditorShellTestSupport.h"
 #include "tests/unit/EngineTestSupport.h"
 
+#include "engine/StateNames.h"
+
 #include <thread>
 
 namespace
@@ -125,7 +127,7 @@ TEST (EditorShellStartup, FreshStateIsResetButARestoredOneKeepsItsParameters)
 
     VexmoraAudioProcessor restored;
     setAllParameters (restored, 0.5f);
-    restored.valueTreeState.state.setProperty ("activeSkin", "no such skin", nullptr);
+    restored.valueTreeState.state.setProperty (vexmora::stateNames::activeSkin, "no such skin", nullptr);
     {
         VexmoraAudioProcessorEditor editor (restored);
         for (auto* id : vexmora::parameters::ids)
@@ -145,7 +147,7 @@ TEST (EditorShellStartup, NameBoxShowsTheActivePatientsLastNameComponent)
     for (const auto& c : cases)
     {
         VexmoraAudioProcessor processor;
-        processor.valueTreeState.state.setProperty ("activePreset", c.activePreset, nullptr);
+        processor.valueTreeState.state.setProperty (vexmora::stateNames::activePreset, c.activePreset, nullptr);
         VexmoraAudioProcessorEditor editor (processor);
         EXPECT_EQ (editor.presetDisplayName, juce::String (c.shown)) << c.activePreset;
         EXPECT_EQ (editor.activePresetName, juce::String (c.activePreset));

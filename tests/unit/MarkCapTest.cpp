@@ -1,6 +1,7 @@
 #include "tests/unit/EditorShellTestSupport.h"
 
 #include "canvas/ToolRules.h"
+#include "engine/StateNames.h"
 #include "input/InputLimits.h"
 #include "patients/PatientDocument.h"
 
@@ -35,7 +36,7 @@ juce::ValueTree stateWithMarks (VexmoraAudioProcessor& processor, size_t count)
 {
     processor.valueTreeState.getParameter ("time")->setValueNotifyingHost (0.375f);
     auto state = processor.valueTreeState.copyState();
-    state.setProperty ("activeSkin", "default", nullptr);
+    state.setProperty (vexmora::stateNames::activeSkin, "default", nullptr);
     state.setProperty ("hostNote", "kept", nullptr);
     state.appendChild (juce::ValueTree ("Notes").setProperty ("text", "also kept", nullptr), nullptr);
     state.appendChild (vexmora::marksToTree (numberedMarks (count)), nullptr);
@@ -115,7 +116,7 @@ TEST_F (MarkCap, APatientAboveTheCapLoadsTheFirstMarksRescaledAndFittedWithEvery
 
         expectNumberedInOrder (editor->marks, vexmora::limits::mostMarks);
         EXPECT_EQ (editor->marks[7].x, 147.0f) << "stored for a brain twice as large, so positions halve";
-        EXPECT_EQ (processor.valueTreeState.state.getChildWithName ("DamageMarks").getNumChildren(), (int) vexmora::limits::mostMarks);
+        EXPECT_EQ (processor.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks).getNumChildren(), (int) vexmora::limits::mostMarks);
         EXPECT_EQ (processor.valueTreeState.state["hostNote"].toString(), "kept");
         EXPECT_EQ (processor.valueTreeState.state.getChildWithName ("Notes")["text"].toString(), "also kept");
     }

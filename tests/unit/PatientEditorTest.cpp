@@ -1,5 +1,6 @@
 #include "canvas/DamageModel.h"
 #include "canvas/PluginEditor.h"
+#include "engine/StateNames.h"
 #include "input/ExactCompare.h"
 #include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
@@ -167,10 +168,10 @@ TEST_F (PatientEditorTest, SaveThenLoadIntoAFreshEditorGivesTheSameMarksParamete
     EXPECT_TRUE (samePixels (spareEditor->damagedBrainCache, savedPicture));
     EXPECT_EQ (spareEditor->activePresetName, "Concussion");
     EXPECT_EQ (spareEditor->presetDisplayName, "Concussion");
-    EXPECT_EQ (spareProcessor.valueTreeState.state.getProperty ("activePreset").toString(), "Concussion");
-    EXPECT_EQ (spareProcessor.valueTreeState.state.getProperty ("activeSkin").toString(), "patient-test-small");
+    EXPECT_EQ (spareProcessor.valueTreeState.state.getProperty (vexmora::stateNames::activePreset).toString(), "Concussion");
+    EXPECT_EQ (spareProcessor.valueTreeState.state.getProperty (vexmora::stateNames::activeSkin).toString(), "patient-test-small");
     EXPECT_EQ (damageMarksChildren (spareProcessor.valueTreeState.state), 1);
-    expectSameMarks (vexmora::marksFromTree (spareProcessor.valueTreeState.state.getChildWithName ("DamageMarks")), sampleMarks());
+    expectSameMarks (vexmora::marksFromTree (spareProcessor.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks)), sampleMarks());
 }
 
 TEST_F (PatientEditorTest, LoadingOnAnotherSkinKeepsTheSkinIgnoresThePictureAndFits)
@@ -182,7 +183,7 @@ TEST_F (PatientEditorTest, LoadingOnAnotherSkinKeepsTheSkinIgnoresThePictureAndF
     spareEditor->loadPreset ("Amnesia");
 
     EXPECT_EQ (spareEditor->skinName, "patient-test-wide");
-    EXPECT_EQ (spareProcessor.valueTreeState.state.getProperty ("activeSkin").toString(), "patient-test-wide");
+    EXPECT_EQ (spareProcessor.valueTreeState.state.getProperty (vexmora::stateNames::activeSkin).toString(), "patient-test-wide");
     EXPECT_TRUE (spareEditor->cacheDirty);
     ASSERT_EQ (spareEditor->marks.size(), sampleMarks().size());
 
@@ -247,7 +248,7 @@ TEST_F (PatientEditorTest, LastMarksAndPictureWinAfterSavingALoadedPatient)
 
     const auto root = juce::parseXML (userPresets().getChildFile ("Second.vxp"));
     ASSERT_NE (root, nullptr);
-    EXPECT_EQ (root->getStringAttribute ("activePreset"), "First");
+    EXPECT_EQ (root->getStringAttribute (vexmora::stateNames::activePreset), "First");
     int images = 0, markLists = 0;
     for (auto* child : root->getChildIterator())
     {
@@ -281,7 +282,7 @@ TEST_F (PatientEditorTest, DefaultResetsParametersAndMarksAndKeepsTheSkin)
     EXPECT_EQ (editor->presetDisplayName, "Default");
     EXPECT_EQ (editor->activePresetName, "DEFAULT");
     EXPECT_EQ (damageMarksChildren (processor.valueTreeState.state), 1);
-    EXPECT_EQ (processor.valueTreeState.state.getChildWithName ("DamageMarks").getNumChildren(), 0);
+    EXPECT_EQ (processor.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks).getNumChildren(), 0);
 }
 
 TEST_F (PatientEditorTest, RejectedFilesChangeNothing)
@@ -401,8 +402,8 @@ TEST_F (PatientEditorTest, TypedNamesFollowTheFileNameRules)
         ASSERT_TRUE (file.existsAsFile()) << c.typed;
         EXPECT_EQ (editor->activePresetName, c.fileName);
         EXPECT_EQ (editor->presetDisplayName, c.shown);
-        EXPECT_EQ (processor.valueTreeState.state.getProperty ("activePreset").toString(), c.fileName);
-        EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("activePreset", "Default"), previous);
+        EXPECT_EQ (processor.valueTreeState.state.getProperty (vexmora::stateNames::activePreset).toString(), c.fileName);
+        EXPECT_EQ (juce::parseXML (file)->getStringAttribute (vexmora::stateNames::activePreset, "Default"), previous);
     }
 
     const auto listed = userPresets().findChildFiles (juce::File::findFiles, false).size();
@@ -423,7 +424,7 @@ TEST_F (PatientEditorTest, NamesWindowsOpensAsDevicesAreRefusedLikeAFailedWrite)
         EXPECT_EQ (userPresets().findChildFiles (juce::File::findFiles, false).size(), saved) << typed;
         EXPECT_EQ (editor->activePresetName, "Before") << typed;
         EXPECT_EQ (editor->presetDisplayName, "Before") << typed;
-        EXPECT_EQ (processor.valueTreeState.state.getProperty ("activePreset").toString(), "Before") << typed;
+        EXPECT_EQ (processor.valueTreeState.state.getProperty (vexmora::stateNames::activePreset).toString(), "Before") << typed;
     }
 
     editor->savePreset ("Console");
@@ -448,7 +449,7 @@ TEST_F (PatientEditorTest, FailedWritesKeepTheEarlierFileAndTheActivePatient)
     editor->savePreset (longName);
     EXPECT_EQ (earlier.loadFileAsString(), "earlier patient");
     EXPECT_EQ (editor->activePresetName, "Before");
-    EXPECT_EQ (processor.valueTreeState.state.getProperty ("activePreset").toString(), "Before");
+    EXPECT_EQ (processor.valueTreeState.state.getProperty (vexmora::stateNames::activePreset).toString(), "Before");
 
     editor->savePreset (juce::String::repeatedString ("n", 300));
     EXPECT_EQ (editor->activePresetName, "Before");
@@ -569,7 +570,7 @@ TEST_F (PatientEditorTest, NamesBeginningWithATildeSaveListAndLoadFromThePresets
     ASSERT_TRUE (fileIn (userPresets(), "~draft").existsAsFile());
     EXPECT_EQ (editor->activePresetName, "~draft");
     EXPECT_EQ (editor->presetDisplayName, "~draft");
-    EXPECT_EQ (processor.valueTreeState.state.getProperty ("activePreset").toString(), "~draft");
+    EXPECT_EQ (processor.valueTreeState.state.getProperty (vexmora::stateNames::activePreset).toString(), "~draft");
 
     // $HOME/B.vxp lies outside both presets folders and must never be read for the listed "~/B".
     ASSERT_TRUE (writeAt (fileIn (userPresets(), "~x"), 5));
@@ -766,7 +767,7 @@ TEST_F (PatientEditorTest, HugeFiniteMarkNumbersLoadMoveFitAndDraw)
 
                 // The same marks as a host restores them: kept where they are, measured and drawn.
                 auto state = juce::ValueTree::fromXml (patient);
-                state.setProperty ("activeSkin", "patient-test-small", nullptr);
+                state.setProperty (vexmora::stateNames::activeSkin, "patient-test-small", nullptr);
                 juce::MemoryBlock blob;
                 processor.copyXmlToBinary (*state.createXml(), blob);
                 processor.setStateInformation (blob.getData(), (int) blob.getSize());

@@ -3,6 +3,7 @@
 #include "canvas/DamageModel.h"
 #include "canvas/PluginEditor.h"
 #include "engine/Parameters.h"
+#include "engine/StateNames.h"
 #include "skins/SkinLocations.h"
 #include "skins/SkinPreviewMenuItem.h"
 #include "SkinTestSupport.h"
@@ -55,7 +56,7 @@ protected:
 
     void TearDown() override { editor.reset(); }
 
-    juce::String activeSkin() const { return processor.valueTreeState.state.getProperty ("activeSkin").toString(); }
+    juce::String activeSkin() const { return processor.valueTreeState.state.getProperty (vexmora::stateNames::activeSkin).toString(); }
     juce::File selectionFile() const { return places.applicationData().getChildFile ("Vexmora/selection.vxs"); }
 
     const skintest::ScopedTemporaryHome places;
@@ -233,14 +234,14 @@ TEST_F (SkinEditorTest, TimerFollowsAChangedActiveSkinOnce)
     editor->loadSkin (ward);
     editor->lastSeenActiveSkin = "vxtest-ward";
 
-    processor.valueTreeState.state.setProperty ("activeSkin", "VXTEST-NIGHT", nullptr);
+    processor.valueTreeState.state.setProperty (vexmora::stateNames::activeSkin, "VXTEST-NIGHT", nullptr);
     editor->timerCallback();
     EXPECT_EQ (editor->skinFolder, night);
     EXPECT_EQ (editor->lastSeenActiveSkin, "VXTEST-NIGHT");
     EXPECT_EQ (activeSkin(), "vxtest-night") << "loadSkin writes the folder's own name";
 
     // A name without a folder keeps the skin and is not retried until the property changes.
-    processor.valueTreeState.state.setProperty ("activeSkin", "vxtest-later", nullptr);
+    processor.valueTreeState.state.setProperty (vexmora::stateNames::activeSkin, "vxtest-later", nullptr);
     editor->timerCallback();
     EXPECT_EQ (editor->skinFolder, night);
     EXPECT_EQ (editor->lastSeenActiveSkin, "vxtest-later");
@@ -249,9 +250,9 @@ TEST_F (SkinEditorTest, TimerFollowsAChangedActiveSkinOnce)
     editor->timerCallback();
     EXPECT_EQ (editor->skinFolder, night);
 
-    processor.valueTreeState.state.setProperty ("activeSkin", "vxtest-ward", nullptr);
+    processor.valueTreeState.state.setProperty (vexmora::stateNames::activeSkin, "vxtest-ward", nullptr);
     editor->timerCallback();
-    processor.valueTreeState.state.setProperty ("activeSkin", "vxtest-later", nullptr);
+    processor.valueTreeState.state.setProperty (vexmora::stateNames::activeSkin, "vxtest-later", nullptr);
     editor->timerCallback();
     EXPECT_EQ (editor->skinFolder, later);
 }
@@ -262,7 +263,7 @@ TEST_F (SkinEditorTest, HostRestoreOfActiveSkinReachesTheOpenEditor)
     const auto night = makeFullSkin (places.userSkins().getChildFile ("vxtest-night"), 30, 20);
 
     VexmoraAudioProcessor source;
-    source.valueTreeState.state.setProperty ("activeSkin", "vxtest-night", nullptr);
+    source.valueTreeState.state.setProperty (vexmora::stateNames::activeSkin, "vxtest-night", nullptr);
     juce::MemoryBlock blob;
     source.getStateInformation (blob);
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
@@ -276,7 +277,7 @@ TEST_F (SkinEditorTest, NewEditorTakesTheSelectedSkinOverTheState)
     const auto night = makeFullSkin (places.userSkins().getChildFile ("vxtest-night"), 30, 20);
     makeFullSkin (places.userSkins().getChildFile ("vxtest-light"), 20, 20);
     vexmora::writeSelection (places.applicationData(), "VXTEST-NIGHT");
-    processor.valueTreeState.state.setProperty ("activeSkin", "vxtest-light", nullptr);
+    processor.valueTreeState.state.setProperty (vexmora::stateNames::activeSkin, "vxtest-light", nullptr);
     processor.getParameters()[0]->setValueNotifyingHost (0.5f);
 
     editor.reset();

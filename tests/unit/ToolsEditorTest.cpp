@@ -1,5 +1,7 @@
 #include "tests/unit/EditorShellTestSupport.h"
 
+#include "engine/StateNames.h"
+
 namespace
 {
 class ToolsEditor : public editortest::EditorFixture
@@ -21,7 +23,7 @@ protected:
 
     int stateMarkCount() const
     {
-        return processor.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName).getNumChildren();
+        return processor.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks).getNumChildren();
     }
 
     void pressAtDesign (juce::Point<float> design, bool rightButton = false) { pressAt (editorPointOfDesign (design), rightButton); }
@@ -185,7 +187,7 @@ TEST_F (ToolsEditor, DamageNeedsABrainPixelButHealingDoesNot)
     editor->toolKind = ToolKind::hammer;
     pressAt (editorPointOf ({ 240.0f, 200.0f }));
     EXPECT_TRUE (editor->marks.empty());
-    EXPECT_FALSE (processor.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName).isValid());
+    EXPECT_FALSE (processor.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks).isValid());
 
     editor->brainImage = {};
     editor->marks = { { 3, 10.0f, 10.0f, 42.0f, 0.1f, 0 }, { 0, 10.0f, 10.0f, 42.0f, 1.0f, 0 } };
