@@ -11,6 +11,11 @@
 #include "engine/StateNames.h"
 #include "skins/SkinIni.h"
 
+namespace vexmora
+{
+struct PatientDocument;
+}
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -25,7 +30,7 @@ public:
     ~VexmoraAudioProcessorEditor() override;
 
     //==============================================================================
-    // Component and timer overrides
+    // Component overrides
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;
@@ -33,6 +38,11 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+
+private:
+    /** The tests' one way inside (tests/support/EditorStateProbe.h). */
+    friend struct EditorStateProbe;
+
     void timerCallback() override;
 
     //==============================================================================
@@ -104,6 +114,11 @@ public:
     void addPresetItems (juce::PopupMenu& menu, const juce::File& folder, const juce::String& prefix,
                          int& nextItemId, juce::StringArray& presetNames);
     void loadPreset (const juce::String& name);
+    /** What taking a patient file did beyond its state and marks. */
+    struct PatientLoadOutcome;
+    void resetToDefaults();
+    /** Takes the state, marks and picture of an accepted patient file; the applied skin stays. */
+    PatientLoadOutcome applyPatientDocument (const vexmora::PatientDocument& document);
 
     //==============================================================================
     // Members, in the order the editor is built (and destroyed in reverse).
@@ -156,7 +171,6 @@ public:
     std::array<bool, 6> zoneFieldStale { true, true, true, true, true, true };
     juce::int64 lastRepaintMs = 0;
 
-private:
     void repaintIfThrottleAllows();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexmoraAudioProcessorEditor)

@@ -37,61 +37,59 @@ void addEntries (juce::PopupMenu& menu, const std::vector<vexmora::PresetListEnt
         menu.addItem (itemId, entry.title, true, entry.relativeName == activePresetName);
     }
 }
+} // namespace
 
-struct PatientLoadOutcome
+struct VexmoraAudioProcessorEditor::PatientLoadOutcome
 {
     /** The file was made on another skin or brain size, so its marks are fitted to its parameters. */
     bool mismatch = false;
     bool imageLoaded = false;
 };
 
-void resetToDefaults (VexmoraAudioProcessorEditor& editor)
+void VexmoraAudioProcessorEditor::resetToDefaults()
 {
-    editor.marks.clear();
-    vexmora::parameters::resetToZero (editor.processorRef.valueTreeState);
+    marks.clear();
+    vexmora::parameters::resetToZero (processorRef.valueTreeState);
 }
 
-/** Takes the state, marks and picture of an accepted patient file; the applied skin stays. */
-PatientLoadOutcome applyPatientDocument (VexmoraAudioProcessorEditor& editor, const vexmora::PatientDocument& document)
+VexmoraAudioProcessorEditor::PatientLoadOutcome VexmoraAudioProcessorEditor::applyPatientDocument (const vexmora::PatientDocument& document)
 {
-    auto& parameters = editor.processorRef.valueTreeState;
+    auto& parameters = processorRef.valueTreeState;
     PatientLoadOutcome outcome;
-    editor.marks.clear();
+    marks.clear();
 
-    const auto previousSkin = parameters.state.getProperty (activeSkinProperty, editor.skinName).toString();
-    const auto storedWidth = document.storedWidth.value_or (editor.brainImage.getWidth());
-    const auto storedHeight = document.storedHeight.value_or (editor.brainImage.getHeight());
+    const auto previousSkin = parameters.state.getProperty (activeSkinProperty, skinName).toString();
+    const auto storedWidth = document.storedWidth.value_or (brainImage.getWidth());
+    const auto storedHeight = document.storedHeight.value_or (brainImage.getHeight());
 
     outcome.mismatch = ! document.hasImage || ! document.imageSkin.equalsIgnoreCase (previousSkin)
-                    || storedWidth != editor.brainImage.getWidth() || storedHeight != editor.brainImage.getHeight();
+                    || storedWidth != brainImage.getWidth() || storedHeight != brainImage.getHeight();
 
     parameters.replaceState (vexmora::parameters::withUsableValues (document.state));
     parameters.state.setProperty (activeSkinProperty, previousSkin, nullptr);
 
     const auto previousSkinFolder = vexmora::findSkinFolderByName (previousSkin);
-    if (previousSkinFolder != juce::File() && ! previousSkinFolder.getFileName().equalsIgnoreCase (editor.skinName))
-        editor.loadSkin (previousSkinFolder);
+    if (previousSkinFolder != juce::File() && ! previousSkinFolder.getFileName().equalsIgnoreCase (skinName))
+        loadSkin (previousSkinFolder);
 
-    const auto scale = vexmora::markScaleFor (editor.brainImage.getWidth(), editor.brainImage.getHeight(), storedWidth, storedHeight);
+    const auto scale = vexmora::markScaleFor (brainImage.getWidth(), brainImage.getHeight(), storedWidth, storedHeight);
     for (const auto& mark : document.marks)
-        editor.marks.push_back (vexmora::scaledMark (mark, scale));
+        marks.push_back (vexmora::scaledMark (mark, scale));
 
-    vexmora::moveMarksOntoZones (editor.marks, editor.zonePixels,
-                                 [&editor] (juce::Point<float> point) { return editor.isBrainPixel (point); });
+    vexmora::moveMarksOntoZones (marks, zonePixels, [this] (juce::Point<float> point) { return isBrainPixel (point); });
 
-    if (document.hasImage && document.imageSkin.equalsIgnoreCase (editor.skinName))
+    if (document.hasImage && document.imageSkin.equalsIgnoreCase (skinName))
     {
         const auto storedPicture = vexmora::decodeBrainImage (document.imageText);
         if (storedPicture.isValid())
         {
-            editor.damagedBrainCache = storedPicture;
+            damagedBrainCache = storedPicture;
             outcome.imageLoaded = true;
         }
     }
 
     return outcome;
 }
-} // namespace
 
 juce::File VexmoraAudioProcessorEditor::getSkinPresetsFolder() const
 {
@@ -188,7 +186,7 @@ void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
 
     if (isDefault)
     {
-        resetToDefaults (*this);
+        resetToDefaults();
     }
     else
     {
@@ -197,7 +195,7 @@ void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
         if (! document.valid)
             return;
 
-        outcome = applyPatientDocument (*this, document);
+        outcome = applyPatientDocument (document);
     }
 
     activePresetName = name;

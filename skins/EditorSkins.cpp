@@ -6,23 +6,6 @@
 #include "skins/SkinIni.h"
 #include "skins/SkinLocations.h"
 
-namespace
-{
-using EditorImage = juce::Image VexmoraAudioProcessorEditor::*;
-
-// Same order as vexmora::skinImagePaths.
-constexpr std::array<EditorImage, 16> skinImageMembers {
-    &VexmoraAudioProcessorEditor::backgroundImage, &VexmoraAudioProcessorEditor::patientImage,
-    &VexmoraAudioProcessorEditor::brainImage, &VexmoraAudioProcessorEditor::patientFileBackgroundImage,
-    &VexmoraAudioProcessorEditor::settingsIcon, &VexmoraAudioProcessorEditor::helpIcon,
-    &VexmoraAudioProcessorEditor::noHelpIcon, &VexmoraAudioProcessorEditor::hammerImage,
-    &VexmoraAudioProcessorEditor::hammerActiveImage, &VexmoraAudioProcessorEditor::scalpelImage,
-    &VexmoraAudioProcessorEditor::scalpelActiveImage, &VexmoraAudioProcessorEditor::savePresetImage,
-    &VexmoraAudioProcessorEditor::openPatientFileImage, &VexmoraAudioProcessorEditor::tickboxImage,
-    &VexmoraAudioProcessorEditor::tickboxOnImage, &VexmoraAudioProcessorEditor::crossImage
-};
-} // namespace
-
 juce::File VexmoraAudioProcessorEditor::chooseStartupSkin()
 {
     return vexmora::chooseStartupSkinFolder (vexmora::SkinPlaces::ofRunningProgram(),
@@ -56,6 +39,18 @@ void VexmoraAudioProcessorEditor::loadSkin (const juce::File& folder)
     auto& state = processorRef.valueTreeState.state;
     if (state.isValid())
         state.setProperty (vexmora::stateNames::activeSkin, skinName, nullptr);
+
+    // Same order as vexmora::skinImagePaths.
+    static constexpr std::array<juce::Image VexmoraAudioProcessorEditor::*, 16> skinImageMembers {
+        &VexmoraAudioProcessorEditor::backgroundImage, &VexmoraAudioProcessorEditor::patientImage,
+        &VexmoraAudioProcessorEditor::brainImage, &VexmoraAudioProcessorEditor::patientFileBackgroundImage,
+        &VexmoraAudioProcessorEditor::settingsIcon, &VexmoraAudioProcessorEditor::helpIcon,
+        &VexmoraAudioProcessorEditor::noHelpIcon, &VexmoraAudioProcessorEditor::hammerImage,
+        &VexmoraAudioProcessorEditor::hammerActiveImage, &VexmoraAudioProcessorEditor::scalpelImage,
+        &VexmoraAudioProcessorEditor::scalpelActiveImage, &VexmoraAudioProcessorEditor::savePresetImage,
+        &VexmoraAudioProcessorEditor::openPatientFileImage, &VexmoraAudioProcessorEditor::tickboxImage,
+        &VexmoraAudioProcessorEditor::tickboxOnImage, &VexmoraAudioProcessorEditor::crossImage
+    };
 
     for (size_t i = 0; i < skinImageMembers.size(); ++i)
         this->*skinImageMembers[i] = vexmora::loadSkinImage (folder, vexmora::skinImagePaths[i]);

@@ -384,15 +384,15 @@ TEST (RegressionFuzzFindings, NumbersBeyondAnyIntInAStateBlobRestoreAsBoundedNum
         EXPECT_FLOAT_EQ (processor.valueTreeState.getParameter ("memory")->getValue(), 0.25f) << number.text;
 
         VexmoraAudioProcessorEditor editor (processor);
-        ASSERT_EQ (editor.marks.size(), 2u) << number.text;
-        EXPECT_EQ (editor.marks[0].zone, number.asInt) << number.text;
-        EXPECT_EQ (editor.marks[0].x, (float) number.asDouble) << number.text;
-        EXPECT_EQ (editor.marks[0].seed, number.asInt) << number.text;
-        EXPECT_EQ (editor.marks[1].y, (float) number.asDouble) << number.text;
+        ASSERT_EQ (EditorStateProbe::marks (editor).size(), 2u) << number.text;
+        EXPECT_EQ (EditorStateProbe::marks (editor)[0].zone, number.asInt) << number.text;
+        EXPECT_EQ (EditorStateProbe::marks (editor)[0].x, (float) number.asDouble) << number.text;
+        EXPECT_EQ (EditorStateProbe::marks (editor)[0].seed, number.asInt) << number.text;
+        EXPECT_EQ (EditorStateProbe::marks (editor)[1].y, (float) number.asDouble) << number.text;
 
         juce::Image drawn (juce::Image::ARGB, 64, 64, true);
         juce::Graphics g (drawn);
-        editor.drawDamagedBrain (g, 1.0f, 0, 0);
+        EditorStateProbe::drawDamagedBrain (editor, g, 1.0f, 0, 0);
     }
 }
 
