@@ -223,6 +223,17 @@ TEST_P (HostileFileReading, GivesTheUnreadableResultAtOnce)
     EXPECT_EQ (*outcome, expected) << "got " << nameOf (*outcome) << ", expected " << nameOf (expected);
 }
 
+// Each case prints as its name, in the test list and in failures.
+void PrintTo (const Reader* reader, std::ostream* out)
+{
+    *out << reader->name;
+}
+
+void PrintTo (const FileCase* fileCase, std::ostream* out)
+{
+    *out << fileCase->name;
+}
+
 std::vector<const Reader*> everyReader()
 {
     std::vector<const Reader*> all;
@@ -471,6 +482,11 @@ protected:
     const juce::File presets = home.root.getChildFile ("outside/files/presets");
     const juce::File outside = home.root.getChildFile ("outside");
 };
+
+void PrintTo (const ListingCase* listingCase, std::ostream* out)
+{
+    *out << listingCase->name;
+}
 
 std::vector<const ListingCase*> everyListingCase()
 {

@@ -4,6 +4,7 @@
 #include "support/EditorMouse.h"
 #include "support/WindowPainting.h"
 #include "EditorShellTestSupport.h"
+#include "EditorSizes.h"
 #include "ImageDifference.h"
 
 #include <gtest/gtest.h>
@@ -141,13 +142,7 @@ bool looksTheSame (const ImageDifference& difference)
     return difference.differingPixels <= 32 && difference.largestChannelStep <= 24;
 }
 
-struct WindowSize
-{
-    int width, height;
-    float displayScale;
-};
-
-class PartialRepaints : public ::testing::TestWithParam<WindowSize>
+class PartialRepaints : public ::testing::TestWithParam<EditorSize>
 {
 };
 
@@ -178,8 +173,9 @@ TEST_P (PartialRepaints, ShowWhatAWholePaintShows)
 }
 
 INSTANTIATE_TEST_SUITE_P (Sizes, PartialRepaints,
-                          ::testing::Values (WindowSize { 800, 450, 1.0f }, WindowSize { 1600, 900, 1.0f },
-                                             WindowSize { 800, 450, 2.0f }));
+                          ::testing::Values (EditorSize { 800, 450, 1.0f }, EditorSize { 1600, 900, 1.0f },
+                                             EditorSize { 800, 450, 2.0f }),
+                          EditorSizeName());
 
 TEST (PartialRepaintAreas, APointerMoveAsksOnlyForWhatFollowsThePointer)
 {
