@@ -2,6 +2,7 @@
 
 #include "canvas/DamageModel.h"
 #include "canvas/DesignSpace.h"
+#include "canvas/FaceLayout.h"
 #include "engine/Parameters.h"
 #include "engine/StateNames.h"
 #include "patients/PatientDocument.h"
@@ -161,7 +162,7 @@ void VexmoraAudioProcessorEditor::showPresetMenu()
     auto menu = buildPresetMenu (presetNames);
 
     const auto space = DesignSpace::forEditorSize (getWidth(), getHeight());
-    const auto nameBox = localAreaToGlobal (space.rounded (570, 10, 370, 58));
+    const auto nameBox = localAreaToGlobal (space.rounded (vexmora::face::nameBox));
 
     juce::Component::SafePointer<VexmoraAudioProcessorEditor> editor (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (nameBox),

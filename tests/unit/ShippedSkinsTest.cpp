@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "canvas/FaceLayout.h"
 #include "canvas/PluginEditor.h"
 #include "skins/SkinAssets.h"
 #include "skins/SkinLocations.h"
@@ -37,32 +38,34 @@ void PrintTo (const ShippedSkin& skin, std::ostream* os)
     *os << skin.name;
 }
 
+namespace face = vexmora::face;
+
 /** Design box each image is drawn into; its images must keep the box's shape and be large enough
     for the largest editor (1600 wide, scale 1600 / 1536) so nothing is upscaled. */
 struct DrawnImage
 {
     juce::Image& (*member) (VexmoraAudioProcessorEditor&);
     const char* path;
-    float boxWidth, boxHeight;
+    DesignBox box;
 };
 
 const DrawnImage drawnImages[] = {
-    { &EditorStateProbe::backgroundImage, "background.png", 1536, 1153 },
-    { &EditorStateProbe::patientImage, "patient.png", 530, 544 },
-    { &EditorStateProbe::brainImage, "brain.png", 400, 333 },
-    { &EditorStateProbe::patientFileBackgroundImage, "patient_file_bg.png", 330, 764 },
-    { &EditorStateProbe::settingsIcon, "icons/settings.png", 86, 88 },
-    { &EditorStateProbe::helpIcon, "icons/help.png", 73, 87 },
-    { &EditorStateProbe::noHelpIcon, "icons/no_help.png", 73, 87 },
-    { &EditorStateProbe::hammerImage, "tools/hammer.png", 146, 464 },
-    { &EditorStateProbe::hammerActiveImage, "tools/hammer_active.png", 347, 475 },
-    { &EditorStateProbe::scalpelImage, "tools/scalpel.png", 77, 405 },
-    { &EditorStateProbe::scalpelActiveImage, "tools/scalpel_active.png", 400, 387 },
-    { &EditorStateProbe::savePresetImage, "buttons/save_preset.png", 154, 68 },
-    { &EditorStateProbe::openPatientFileImage, "buttons/open_patient_file.png", 149, 764 },
-    { &EditorStateProbe::tickboxImage, "buttons/tickbox.png", 32, 32 },
-    { &EditorStateProbe::tickboxOnImage, "buttons/tickbox_on.png", 32, 32 },
-    { &EditorStateProbe::crossImage, "buttons/cross.png", 32, 32 },
+    { &EditorStateProbe::backgroundImage, "background.png", face::background },
+    { &EditorStateProbe::patientImage, "patient.png", face::patient },
+    { &EditorStateProbe::brainImage, "brain.png", face::brain },
+    { &EditorStateProbe::patientFileBackgroundImage, "patient_file_bg.png", face::patientPanel },
+    { &EditorStateProbe::settingsIcon, "icons/settings.png", face::settingsIcon },
+    { &EditorStateProbe::helpIcon, "icons/help.png", face::helpIcon },
+    { &EditorStateProbe::noHelpIcon, "icons/no_help.png", face::helpIcon },
+    { &EditorStateProbe::hammerImage, "tools/hammer.png", face::hammer },
+    { &EditorStateProbe::hammerActiveImage, "tools/hammer_active.png", face::hammerInHand },
+    { &EditorStateProbe::scalpelImage, "tools/scalpel.png", face::scalpel },
+    { &EditorStateProbe::scalpelActiveImage, "tools/scalpel_active.png", face::scalpelInHand },
+    { &EditorStateProbe::savePresetImage, "buttons/save_preset.png", face::saveButton },
+    { &EditorStateProbe::openPatientFileImage, "buttons/open_patient_file.png", face::patientTab },
+    { &EditorStateProbe::tickboxImage, "buttons/tickbox.png", face::percentageTickbox },
+    { &EditorStateProbe::tickboxOnImage, "buttons/tickbox_on.png", face::percentageTickbox },
+    { &EditorStateProbe::crossImage, "buttons/cross.png", face::optionsCross },
 };
 
 constexpr float largestScale = 1600.0f / 1536.0f;
@@ -105,11 +108,11 @@ TEST_P (ShippedSkinsTest, EveryImageDecodesWithTheShapeAndSizeOfItsBox)
         ASSERT_TRUE (image.isValid());
 
         const auto imageAspect = (float) image.getWidth() / (float) image.getHeight();
-        EXPECT_NEAR (imageAspect / (drawn.boxWidth / drawn.boxHeight), 1.0f, 0.01f);
+        EXPECT_NEAR (imageAspect / (drawn.box.width / drawn.box.height), 1.0f, 0.01f);
 
         if (drawn.member != &EditorStateProbe::brainImage)
         {
-            EXPECT_GE (image.getWidth(), juce::roundToInt (drawn.boxWidth * largestScale) - 1);
+            EXPECT_GE (image.getWidth(), juce::roundToInt (drawn.box.width * largestScale) - 1);
         }
     }
 
