@@ -49,7 +49,8 @@ std::array<juce::MemoryBlock, 2> hostBlobsAtTheCap (int longestHold)
     {
         VexmoraAudioProcessor author;
         OpenEditor open (author);
-        open.takeMarks (bench::toolMadeMarks (EditorStateProbe::brainImage (open.editor), vexmora::limits::mostMarks, longestHold, (juce::int64) i + 1));
+        open.takeMarks (bench::toolMadeMarks (EditorStateProbe::brainImage (open.editor), vexmora::limits::mostMarks, longestHold,
+                                              (juce::int64) i + 1));
         author.getStateInformation (blobs[i]);
     }
     return blobs;
@@ -68,7 +69,8 @@ static void loadPatientAtTheMarkCapRescaledAndFitted (benchmark::State& state)
         juce::Image fullBrain (juce::Image::ARGB, storedWidth, storedHeight, false);
         fullBrain.clear (fullBrain.getBounds(), juce::Colours::pink);
         bench::showBrain (author, fullBrain);
-        EditorStateProbe::marks (author) = bench::toolMadeMarks (EditorStateProbe::brainImage (author), vexmora::limits::mostMarks, (int) state.range (0));
+        EditorStateProbe::marks (author) = bench::toolMadeMarks (EditorStateProbe::brainImage (author), vexmora::limits::mostMarks,
+                                                                 (int) state.range (0));
         for (int zone = 0; zone < vexmora::zoneCount; ++zone)
             EditorStateProbe::updateZoneDamage (author, zone);
         EditorStateProbe::syncMarksToState (author);

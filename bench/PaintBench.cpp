@@ -193,8 +193,8 @@ void cacheRebuildWithTwoHundredMarks (benchmark::State& state)
         benchmark::DoNotOptimize (EditorStateProbe::damagedBrainCache (editor).getPixelData());
     }
 
-    const auto label = juce::String (EditorStateProbe::brainImage (editor).getWidth()) + " x " + juce::String (EditorStateProbe::brainImage (editor).getHeight())
-                     + " brain, fields included";
+    const auto& brain = EditorStateProbe::brainImage (editor);
+    const auto label = juce::String (brain.getWidth()) + " x " + juce::String (brain.getHeight()) + " brain, fields included";
     state.SetLabel (label.toStdString());
 }
 BENCHMARK (cacheRebuildWithTwoHundredMarks)->Unit (benchmark::kMillisecond);
@@ -206,8 +206,9 @@ void renderOnlyWithTwoHundredMarks (benchmark::State& state)
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         EditorStateProbe::rebuildZoneField (editor, zone);
 
-    const vexmora::DamageRenderInput input { EditorStateProbe::brainImage (editor), EditorStateProbe::zonePixels (editor), EditorStateProbe::zoneFields (editor),
-                                             { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f }, EditorStateProbe::marks (editor), EditorStateProbe::bloodColour (editor) };
+    using Probe = EditorStateProbe;
+    const vexmora::DamageRenderInput input { Probe::brainImage (editor), Probe::zonePixels (editor), Probe::zoneFields (editor),
+                                             { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f }, Probe::marks (editor), Probe::bloodColour (editor) };
 
     for (auto _ : state)
         benchmark::DoNotOptimize (vexmora::renderDamagedBrain (input).getPixelData());

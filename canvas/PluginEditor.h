@@ -130,6 +130,8 @@ private:
     juce::Image backgroundImage, patientImage, brainImage, patientFileBackgroundImage, settingsIcon, helpIcon,
         noHelpIcon, hammerImage, hammerActiveImage, scalpelImage, scalpelActiveImage, savePresetImage,
         openPatientFileImage, tickboxImage, tickboxOnImage, crossImage;
+    /** Those pictures in the order of vexmora::skinImagePaths, the files they are loaded from. */
+    static const std::array<juce::Image VexmoraAudioProcessorEditor::*, 16> skinPictures;
 
     juce::Colour backgroundColour = vexmora::SkinSettings().backgroundColour;
     juce::Colour bloodColour = vexmora::SkinSettings().bloodColour;

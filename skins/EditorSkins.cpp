@@ -6,6 +6,17 @@
 #include "skins/SkinIni.h"
 #include "skins/SkinLocations.h"
 
+const std::array<juce::Image VexmoraAudioProcessorEditor::*, 16> VexmoraAudioProcessorEditor::skinPictures {
+    &VexmoraAudioProcessorEditor::backgroundImage, &VexmoraAudioProcessorEditor::patientImage,
+    &VexmoraAudioProcessorEditor::brainImage, &VexmoraAudioProcessorEditor::patientFileBackgroundImage,
+    &VexmoraAudioProcessorEditor::settingsIcon, &VexmoraAudioProcessorEditor::helpIcon,
+    &VexmoraAudioProcessorEditor::noHelpIcon, &VexmoraAudioProcessorEditor::hammerImage,
+    &VexmoraAudioProcessorEditor::hammerActiveImage, &VexmoraAudioProcessorEditor::scalpelImage,
+    &VexmoraAudioProcessorEditor::scalpelActiveImage, &VexmoraAudioProcessorEditor::savePresetImage,
+    &VexmoraAudioProcessorEditor::openPatientFileImage, &VexmoraAudioProcessorEditor::tickboxImage,
+    &VexmoraAudioProcessorEditor::tickboxOnImage, &VexmoraAudioProcessorEditor::crossImage
+};
+
 juce::File VexmoraAudioProcessorEditor::chooseStartupSkin()
 {
     return vexmora::chooseStartupSkinFolder (vexmora::SkinPlaces::ofRunningProgram(),
@@ -40,20 +51,8 @@ void VexmoraAudioProcessorEditor::loadSkin (const juce::File& folder)
     if (state.isValid())
         state.setProperty (vexmora::stateNames::activeSkin, skinName, nullptr);
 
-    // Same order as vexmora::skinImagePaths.
-    static constexpr std::array<juce::Image VexmoraAudioProcessorEditor::*, 16> skinImageMembers {
-        &VexmoraAudioProcessorEditor::backgroundImage, &VexmoraAudioProcessorEditor::patientImage,
-        &VexmoraAudioProcessorEditor::brainImage, &VexmoraAudioProcessorEditor::patientFileBackgroundImage,
-        &VexmoraAudioProcessorEditor::settingsIcon, &VexmoraAudioProcessorEditor::helpIcon,
-        &VexmoraAudioProcessorEditor::noHelpIcon, &VexmoraAudioProcessorEditor::hammerImage,
-        &VexmoraAudioProcessorEditor::hammerActiveImage, &VexmoraAudioProcessorEditor::scalpelImage,
-        &VexmoraAudioProcessorEditor::scalpelActiveImage, &VexmoraAudioProcessorEditor::savePresetImage,
-        &VexmoraAudioProcessorEditor::openPatientFileImage, &VexmoraAudioProcessorEditor::tickboxImage,
-        &VexmoraAudioProcessorEditor::tickboxOnImage, &VexmoraAudioProcessorEditor::crossImage
-    };
-
-    for (size_t i = 0; i < skinImageMembers.size(); ++i)
-        this->*skinImageMembers[i] = vexmora::loadSkinImage (folder, vexmora::skinImagePaths[i]);
+    for (size_t i = 0; i < skinPictures.size(); ++i)
+        this->*skinPictures[i] = vexmora::loadSkinImage (folder, vexmora::skinImagePaths[i]);
 
     vexmora::makeBlackSilhouette (helpIcon);
     toolOutlines = { vexmora::outlineOf (hammerActiveImage), vexmora::outlineOf (scalpelActiveImage) };

@@ -59,12 +59,12 @@ void applyDamage (VexmoraAudioProcessorEditor& editor, const Damage& damage)
         for (int step = 0; step <= 12; ++step)
         {
             const auto point = start + (end - start) * ((float) step / 12.0f);
-            if (! EditorStateProbe::isBrainPixel (editor, point) || vexmora::zoneAt (point.x / (float) EditorStateProbe::brainImage (editor).getWidth(),
-                                                                  point.y / (float) EditorStateProbe::brainImage (editor).getHeight())
-                                                     != damage.zone)
+            const auto& brain = EditorStateProbe::brainImage (editor);
+            if (! EditorStateProbe::isBrainPixel (editor, point)
+                || vexmora::zoneAt (point.x / (float) brain.getWidth(), point.y / (float) brain.getHeight()) != damage.zone)
                 continue;
 
-            vexmora::tools::cutWithScalpel (EditorStateProbe::marks (editor), damage.zone, lastCut, point, EditorStateProbe::brainImage (editor));
+            vexmora::tools::cutWithScalpel (EditorStateProbe::marks (editor), damage.zone, lastCut, point, brain);
             lastCut = point;
         }
     }

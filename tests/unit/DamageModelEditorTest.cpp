@@ -56,7 +56,8 @@ TEST_F (DamageModelEditor, ZoneDamageIsTheDestroyedShareOfItsPixels)
     EXPECT_EQ (parameterValue (0), 0.0f) << "a huge mark removes only pixels of its own zone";
     EXPECT_EQ (parameterValue (5), 0.0f);
 
-    const auto expected = vexmora::destroyedFraction (EditorStateProbe::zonePixels (*editor)[1], EditorStateProbe::zoneFields (*editor)[1], 480);
+    const auto expected = vexmora::destroyedFraction (EditorStateProbe::zonePixels (*editor)[1],
+                                                      EditorStateProbe::zoneFields (*editor)[1], 480);
     EXPECT_GT (expected, 0.05f);
     EXPECT_NEAR (parameterValue (1), expected, 0.0005f);
     for (const auto stale : EditorStateProbe::zoneFieldStale (*editor))
@@ -81,8 +82,8 @@ TEST_F (DamageModelEditor, FieldsAreRebuiltOnlyWhenStale)
     EXPECT_TRUE (EditorStateProbe::cacheDirty (*editor));
     EXPECT_FALSE (EditorStateProbe::damagedBrainCache (*editor).isValid());
     EditorStateProbe::rebuildZoneField (*editor, 2);
-    EXPECT_EQ (std::count (EditorStateProbe::zoneFields (*editor)[2].begin(), EditorStateProbe::zoneFields (*editor)[2].end(), vexmora::unreachedFieldValue),
-               480 * 400);
+    const auto& field = EditorStateProbe::zoneFields (*editor)[2];
+    EXPECT_EQ (std::count (field.begin(), field.end(), vexmora::unreachedFieldValue), 480 * 400);
 }
 
 TEST_F (DamageModelEditor, WithoutBrainImageNothingIsMeasuredOrPlaced)

@@ -56,7 +56,8 @@ TEST_F (EditorShell, DesignSpaceIsScaledAndCentred)
         EXPECT_FLOAT_EQ (EditorStateProbe::designScale (*editor), c.scale) << c.width;
         EXPECT_EQ (EditorStateProbe::designOffset (*editor), c.offset) << c.width;
 
-        const auto design = EditorStateProbe::toDesign (*editor, juce::Point<float> { (float) c.offset.x + 100.0f * c.scale, (float) c.offset.y + 50.0f * c.scale });
+        const auto design = EditorStateProbe::toDesign (*editor, { (float) c.offset.x + 100.0f * c.scale,
+                                                                   (float) c.offset.y + 50.0f * c.scale });
         EXPECT_NEAR (design.x, 100.0f, 1.0e-3f) << c.width;
         EXPECT_NEAR (design.y, 50.0f, 1.0e-3f) << c.width;
     }
@@ -75,7 +76,8 @@ TEST_F (EditorShell, StartsAt800By450AndResizesOnlyAt16By9WithinLimits)
     for (const auto& c : cases)
     {
         juce::Rectangle<int> bounds (0, 0, c.requestedWidth, c.requestedHeight);
-        EditorStateProbe::aspectConstrainer (*editor).checkBounds (bounds, editor->getBounds(), { 0, 0, 10000, 10000 }, false, false, true, true);
+        EditorStateProbe::aspectConstrainer (*editor).checkBounds (bounds, editor->getBounds(), { 0, 0, 10000, 10000 },
+                                                                   false, false, true, true);
 
         EXPECT_GE (bounds.getWidth(), 640) << c.requestedWidth;
         EXPECT_LE (bounds.getWidth(), 1600) << c.requestedWidth;
@@ -169,7 +171,8 @@ TEST_F (EditorShell, StartsWithMarksFromTheStateAndItsFingerprint)
     EXPECT_EQ (EditorStateProbe::marks (second)[0].strength, 0.7f);
     EXPECT_FALSE (EditorStateProbe::marksFingerprint (second).isEmpty());
     EXPECT_EQ (EditorStateProbe::marksFingerprint (second), EditorStateProbe::computeMarksFingerprint (second));
-    EXPECT_FALSE (EditorStateProbe::optionsOpen (second) || EditorStateProbe::patientPanelOpen (second) || EditorStateProbe::helpVisible (second));
+    EXPECT_FALSE (EditorStateProbe::optionsOpen (second) || EditorStateProbe::patientPanelOpen (second)
+                  || EditorStateProbe::helpVisible (second));
     EXPECT_TRUE (EditorStateProbe::showPercentage (second));
     EXPECT_EQ (EditorStateProbe::toolKind (second), ToolKind::none);
 }

@@ -116,7 +116,8 @@ TEST_F (MarkCap, APatientAboveTheCapLoadsTheFirstMarksRescaledAndFittedWithEvery
 
         expectNumberedInOrder (EditorStateProbe::marks (*editor), vexmora::limits::mostMarks);
         EXPECT_EQ (EditorStateProbe::marks (*editor)[7].x, 147.0f) << "stored for a brain twice as large, so positions halve";
-        EXPECT_EQ (processor.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks).getNumChildren(), (int) vexmora::limits::mostMarks);
+        const auto storedMarks = processor.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks);
+        EXPECT_EQ (storedMarks.getNumChildren(), (int) vexmora::limits::mostMarks);
         EXPECT_EQ (processor.valueTreeState.state["hostNote"].toString(), "kept");
         EXPECT_EQ (processor.valueTreeState.state.getChildWithName ("Notes")["text"].toString(), "also kept");
     }
@@ -151,7 +152,8 @@ TEST_F (MarkCap, ToolsStopAddingMarksAtTheCapButStillGrowAndHeal)
         for (const auto lastCut : { std::optional<juce::Point<float>>(), std::optional<juce::Point<float>> ({ 300.0f, 250.0f }) })
         {
             const auto zone = vexmora::zoneAt (elsewhere.x / 480.0f, elsewhere.y / 400.0f);
-            const auto change = vexmora::tools::damageWithTool (marks, tool, zone, elsewhere, lastCut, EditorStateProbe::brainImage (*editor));
+            const auto change = vexmora::tools::damageWithTool (marks, tool, zone, elsewhere, lastCut,
+                                                                EditorStateProbe::brainImage (*editor));
             EXPECT_EQ (marks.size(), vexmora::limits::mostMarks) << (int) tool;
             EXPECT_TRUE (change.touchedMarks.empty());
         }

@@ -68,10 +68,7 @@ protected:
     void clearSkin()
     {
         auto& e = *editor;
-        for (auto* image : { &EditorStateProbe::backgroundImage (e), &EditorStateProbe::patientImage (e), &EditorStateProbe::brainImage (e), &EditorStateProbe::patientFileBackgroundImage (e),
-                             &EditorStateProbe::settingsIcon (e), &EditorStateProbe::helpIcon (e), &EditorStateProbe::noHelpIcon (e), &EditorStateProbe::hammerImage (e), &EditorStateProbe::hammerActiveImage (e),
-                             &EditorStateProbe::scalpelImage (e), &EditorStateProbe::scalpelActiveImage (e), &EditorStateProbe::savePresetImage (e), &EditorStateProbe::openPatientFileImage (e),
-                             &EditorStateProbe::tickboxImage (e), &EditorStateProbe::tickboxOnImage (e), &EditorStateProbe::crossImage (e) })
+        for (auto* image : EditorStateProbe::skinPictures (e))
             *image = juce::Image();
 
         EditorStateProbe::backgroundColour (e) = white;

@@ -171,7 +171,8 @@ TEST_F (PatientEditorTest, SaveThenLoadIntoAFreshEditorGivesTheSameMarksParamete
     EXPECT_EQ (spareProcessor.valueTreeState.state.getProperty (vexmora::stateNames::activePreset).toString(), "Concussion");
     EXPECT_EQ (spareProcessor.valueTreeState.state.getProperty (vexmora::stateNames::activeSkin).toString(), "patient-test-small");
     EXPECT_EQ (damageMarksChildren (spareProcessor.valueTreeState.state), 1);
-    expectSameMarks (vexmora::marksFromTree (spareProcessor.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks)), sampleMarks());
+    const auto storedMarks = spareProcessor.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks);
+    expectSameMarks (vexmora::marksFromTree (storedMarks), sampleMarks());
 }
 
 TEST_F (PatientEditorTest, LoadingOnAnotherSkinKeepsTheSkinIgnoresThePictureAndFits)
@@ -225,12 +226,13 @@ TEST_F (PatientEditorTest, OffBrainMarksMoveToTheirZonesNearestPixel)
                            "</DamageMarks></PARAMETERS>");
     EditorStateProbe::loadPreset (*editor, "Stray");
 
-    ASSERT_EQ (EditorStateProbe::marks (*editor).size(), 5u);
-    EXPECT_EQ (juce::Point<float> (EditorStateProbe::marks (*editor)[0].x, EditorStateProbe::marks (*editor)[0].y), juce::Point<float> (12.0f, 6.0f));
-    EXPECT_EQ (juce::Point<float> (EditorStateProbe::marks (*editor)[1].x, EditorStateProbe::marks (*editor)[1].y), juce::Point<float> (20.0f, 6.0f));
-    EXPECT_EQ (juce::Point<float> (EditorStateProbe::marks (*editor)[2].x, EditorStateProbe::marks (*editor)[2].y), juce::Point<float> (1.0f, 1.0f));
-    EXPECT_EQ (juce::Point<float> (EditorStateProbe::marks (*editor)[3].x, EditorStateProbe::marks (*editor)[3].y), juce::Point<float> (13.0f, 7.0f));
-    EXPECT_TRUE (EditorStateProbe::isBrainPixel (*editor, { EditorStateProbe::marks (*editor)[4].x, EditorStateProbe::marks (*editor)[4].y }));
+    const auto& marks = EditorStateProbe::marks (*editor);
+    ASSERT_EQ (marks.size(), 5u);
+    EXPECT_EQ (juce::Point<float> (marks[0].x, marks[0].y), juce::Point<float> (12.0f, 6.0f));
+    EXPECT_EQ (juce::Point<float> (marks[1].x, marks[1].y), juce::Point<float> (20.0f, 6.0f));
+    EXPECT_EQ (juce::Point<float> (marks[2].x, marks[2].y), juce::Point<float> (1.0f, 1.0f));
+    EXPECT_EQ (juce::Point<float> (marks[3].x, marks[3].y), juce::Point<float> (13.0f, 7.0f));
+    EXPECT_TRUE (EditorStateProbe::isBrainPixel (*editor, { marks[4].x, marks[4].y }));
 }
 
 TEST_F (PatientEditorTest, LastMarksAndPictureWinAfterSavingALoadedPatient)
@@ -370,7 +372,8 @@ TEST_F (PatientEditorTest, UnusableParameterValuesAreTheDefaultAndNeverReachTheF
         EditorStateProbe::loadPreset (*editor, "Extreme");
 
         ASSERT_EQ (EditorStateProbe::marks (*editor).size(), 1u) << c.value;
-        EXPECT_EQ (! vexmora::exactlyEqual (EditorStateProbe::marks (*editor)[0].radius, 3.0f), c.fitted) << c.value << ": radius " << EditorStateProbe::marks (*editor)[0].radius;
+        const auto radius = EditorStateProbe::marks (*editor)[0].radius;
+        EXPECT_EQ (! vexmora::exactlyEqual (radius, 3.0f), c.fitted) << c.value << ": radius " << radius;
         for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         {
             const auto value = parameterValue (processor, zone);
@@ -748,7 +751,8 @@ TEST_F (PatientEditorTest, HugeFiniteMarkNumbersLoadMoveFitAndDraw)
                     const auto scaled = vexmora::scaledMark (stored.marks[(size_t) zone], scale);
                     const auto expected = EditorStateProbe::isBrainPixel (*editor, { scaled.x, scaled.y })
                                             ? juce::Point<float> (scaled.x, scaled.y)
-                                            : damagetest::nearestListedPixel (EditorStateProbe::zonePixels (*editor)[(size_t) zone], scaled.x, scaled.y).toFloat();
+                                            : damagetest::nearestListedPixel (EditorStateProbe::zonePixels (*editor)[(size_t) zone],
+                                                                              scaled.x, scaled.y).toFloat();
                     EXPECT_EQ (juce::Point<float> (mark.x, mark.y), expected) << label << ", zone " << zone;
                 }
 
@@ -763,7 +767,8 @@ TEST_F (PatientEditorTest, HugeFiniteMarkNumbersLoadMoveFitAndDraw)
                     juce::Graphics g (drawn);
                     EditorStateProbe::drawDamagedBrain (*editor, g, 1.0f, 0, 0);
                 }
-                EXPECT_EQ (EditorStateProbe::damagedBrainCache (*editor).getBounds(), EditorStateProbe::brainImage (*editor).getBounds()) << label;
+                EXPECT_EQ (EditorStateProbe::damagedBrainCache (*editor).getBounds(), EditorStateProbe::brainImage (*editor).getBounds())
+                    << label;
 
                 // The same marks as a host restores them: kept where they are, measured and drawn.
                 auto state = juce::ValueTree::fromXml (patient);

@@ -88,11 +88,13 @@ TEST_F (SkinEditorTest, LoadSkinAppliesEveryImageSettingAndZonePixel)
     EXPECT_EQ (EditorStateProbe::skinName (*editor), "vxtest-ward");
     EXPECT_EQ (activeSkin(), "vxtest-ward");
 
-    for (const auto* image : { &EditorStateProbe::backgroundImage (*editor), &EditorStateProbe::patientImage (*editor), &EditorStateProbe::patientFileBackgroundImage (*editor),
-                               &EditorStateProbe::settingsIcon (*editor), &EditorStateProbe::helpIcon (*editor), &EditorStateProbe::noHelpIcon (*editor), &EditorStateProbe::hammerImage (*editor),
-                               &EditorStateProbe::hammerActiveImage (*editor), &EditorStateProbe::scalpelImage (*editor), &EditorStateProbe::scalpelActiveImage (*editor),
-                               &EditorStateProbe::savePresetImage (*editor), &EditorStateProbe::openPatientFileImage (*editor), &EditorStateProbe::tickboxImage (*editor),
-                               &EditorStateProbe::tickboxOnImage (*editor), &EditorStateProbe::crossImage (*editor) })
+    auto& e = *editor;
+    using Probe = EditorStateProbe;
+    for (const auto* image : { &Probe::backgroundImage (e), &Probe::patientImage (e), &Probe::patientFileBackgroundImage (e),
+                               &Probe::settingsIcon (e), &Probe::helpIcon (e), &Probe::noHelpIcon (e), &Probe::hammerImage (e),
+                               &Probe::hammerActiveImage (e), &Probe::scalpelImage (e), &Probe::scalpelActiveImage (e),
+                               &Probe::savePresetImage (e), &Probe::openPatientFileImage (e), &Probe::tickboxImage (e),
+                               &Probe::tickboxOnImage (e), &Probe::crossImage (e) })
         EXPECT_TRUE (image->isValid());
 
     EXPECT_EQ (EditorStateProbe::brainImage (*editor).getBounds(), juce::Rectangle<int> (40, 30));

@@ -54,7 +54,8 @@ TEST_F (ToolsEditor, HammerStrikeMakesOneHoleAndReportsTheDamage)
 
     const auto centre = editorPointOf (juce::Point<float> (EditorStateProbe::marks (*editor)[0].x, EditorStateProbe::marks (*editor)[0].y));
     const auto aside = centre + juce::Point<float> (20.0f * 400.0f / 480.0f * EditorStateProbe::designScale (*editor), 0.0f);
-    const auto distance = brainPointOf (aside).getDistanceFrom ({ EditorStateProbe::marks (*editor)[0].x, EditorStateProbe::marks (*editor)[0].y });
+    const auto& hole = EditorStateProbe::marks (*editor)[0];
+    const auto distance = brainPointOf (aside).getDistanceFrom ({ hole.x, hole.y });
     pressAt (aside);
     ASSERT_EQ (EditorStateProbe::marks (*editor).size(), 1u);
     EXPECT_NEAR (EditorStateProbe::marks (*editor)[0].radius, distance + 33.6f, 1.0e-3f);
