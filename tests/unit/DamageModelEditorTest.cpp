@@ -191,7 +191,7 @@ TEST_F (DamageModelEditor, OpenEditorFollowsAHostRestoreOfMarksOnItsNextTick)
     }
 
     // Presses and releases before the restore must not stop the follow-up.
-    EditorStateProbe::toolKind (*editor) = ToolKind::none;
+    pickTool (ToolKind::none);
     pressAt (editorPointOf (zonePixel (0, 0.5f)));
     release();
     ASSERT_EQ (EditorStateProbe::marks (*editor).size(), 1u);
@@ -309,7 +309,7 @@ TEST_F (DamageModelEditor, AbsurdMarksFromTheStateNeitherCrashNorHang)
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         EXPECT_TRUE (parameterValue (zone) >= 0.0f && parameterValue (zone) <= 1.0f) << zone;
 
-    EditorStateProbe::toolKind (*editor) = ToolKind::hammer;
+    pickTool (ToolKind::hammer);
     pressAt (editorPointOf (zonePixel (3, 0.5f)));
     EXPECT_EQ (stateMarks().getNumChildren(), (int) EditorStateProbe::marks (*editor).size());
     EXPECT_FALSE (stateMarks().toXmlString().containsIgnoreCase ("nan")) << "the marks written back are numbers";

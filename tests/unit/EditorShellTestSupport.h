@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/DamageModel.h"
+#include "canvas/FaceLayout.h"
 #include "canvas/PluginEditor.h"
 #include "engine/Parameters.h"
 #include "support/EditorMouse.h"
@@ -97,6 +98,19 @@ protected:
     void pressAt (juce::Point<float> position, bool rightButton = false) { editor->mouseDown (mouseEvent (position, rightButton)); }
     void dragTo (juce::Point<float> position, bool rightButton = false) { editor->mouseDrag (mouseEvent (position, rightButton)); }
     void release() { editor->mouseUp (mouseEvent (EditorStateProbe::lastPointer (*editor))); }
+
+    /** Takes up a tool as a user does, with a click on its icon; a click on the icon of the tool in
+        hand puts it down. */
+    void pickTool (ToolKind tool)
+    {
+        const auto inHand = EditorStateProbe::toolKind (*editor);
+        if (tool == inHand)
+            return;
+
+        const auto& icon = (tool == ToolKind::none ? inHand : tool) == ToolKind::hammer ? vexmora::face::hammer : vexmora::face::scalpel;
+        pressAt (editorPointOfDesign ({ icon.x + icon.width / 2.0f, icon.y + icon.height / 2.0f }));
+        release();
+    }
 
     ScopedScratchHome home;
     VexmoraAudioProcessor processor;

@@ -189,7 +189,7 @@ TEST_F (PaintTest, ToolImagesFollowTheActiveToolAndThePointer)
                            Case { ToolKind::scalpel, true, red, white, white, cyan },
                            Case { ToolKind::scalpel, false, red, white, white, white } })
     {
-        EditorStateProbe::toolKind (*editor) = c.tool;
+        pickTool (c.tool);
         pointAt (700, 500);
         EditorStateProbe::pointerInside (*editor) = c.pointerInside;
         const auto image = render();
@@ -379,7 +379,7 @@ TEST_F (PaintTest, LaterLayersCoverEarlierOnes)
     EditorStateProbe::patientFileBackgroundImage (*editor) = solidImage (330, 764, panel);
     EditorStateProbe::hammerActiveImage (*editor) = solidImage (347, 475, activeHammer);
     installBrain (solidImage (480, 400, brainGreen));
-    EditorStateProbe::toolKind (*editor) = ToolKind::hammer;
+    pickTool (ToolKind::hammer);
     pointAt (1200, 300);
     EditorStateProbe::patientPanelOpen (*editor) = true;
     const auto image = render();

@@ -32,7 +32,7 @@ protected:
 
 TEST_F (ToolsEditor, HammerStrikeMakesOneHoleAndReportsTheDamage)
 {
-    EditorStateProbe::toolKind (*editor) = ToolKind::hammer;
+    pickTool (ToolKind::hammer);
     const auto target = editorPointOf (zoneMiddle (2));
 
     pressAt (target);
@@ -64,7 +64,7 @@ TEST_F (ToolsEditor, HammerStrikeMakesOneHoleAndReportsTheDamage)
 
 TEST_F (ToolsEditor, HealedHoleStruckAgainIsWholeAgain)
 {
-    EditorStateProbe::toolKind (*editor) = ToolKind::hammer;
+    pickTool (ToolKind::hammer);
     const auto target = editorPointOf (zoneMiddle (4));
     pressAt (target);
     release();
@@ -111,7 +111,7 @@ TEST_F (ToolsEditor, ScalpelDragCutsEveryFourPixels)
     installBrain (editortest::ovalBrain (400, 333));
     const juce::Point<float> brainOrigin (585.0f, 330.0f);
 
-    EditorStateProbe::toolKind (*editor) = ToolKind::scalpel;
+    pickTool (ToolKind::scalpel);
     pressAt (brainOrigin + juce::Point<float> (150.0f, 160.0f));
     ASSERT_EQ (EditorStateProbe::marks (*editor).size(), 1u);
     EXPECT_EQ (EditorStateProbe::marks (*editor)[0].radius, 6.0f);
@@ -143,7 +143,7 @@ TEST_F (ToolsEditor, ScalpelDragCutsEveryFourPixels)
 
 TEST_F (ToolsEditor, TenHealStepsClearOnlyTheZoneUnderThePointer)
 {
-    EditorStateProbe::toolKind (*editor) = ToolKind::hammer;
+    pickTool (ToolKind::hammer);
     pressAt (editorPointOf (zoneMiddle (0)));
     release();
     pressAt (editorPointOf (zoneMiddle (5)));
@@ -169,7 +169,7 @@ TEST_F (ToolsEditor, TenHealStepsClearOnlyTheZoneUnderThePointer)
 
 TEST_F (ToolsEditor, RightDragKeepsHealingWherever)
 {
-    EditorStateProbe::toolKind (*editor) = ToolKind::scalpel;
+    pickTool (ToolKind::scalpel);
     pressAt (editorPointOf (zoneMiddle (2)));
     release();
 
@@ -185,7 +185,7 @@ TEST_F (ToolsEditor, DamageNeedsABrainPixelButHealingDoesNot)
 {
     installBrain (juce::Image (juce::Image::ARGB, 480, 400, true));
 
-    EditorStateProbe::toolKind (*editor) = ToolKind::hammer;
+    pickTool (ToolKind::hammer);
     pressAt (editorPointOf ({ 240.0f, 200.0f }));
     EXPECT_TRUE (EditorStateProbe::marks (*editor).empty());
     EXPECT_FALSE (processor.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks).isValid());
@@ -199,7 +199,7 @@ TEST_F (ToolsEditor, DamageNeedsABrainPixelButHealingDoesNot)
 
 TEST_F (ToolsEditor, PressesOutsideTheBrainDoNothing)
 {
-    EditorStateProbe::toolKind (*editor) = ToolKind::none;
+    pickTool (ToolKind::none);
     for (const auto design : { juce::Point<float> (584.0f, 400.0f), juce::Point<float> (986.0f, 400.0f),
                                juce::Point<float> (700.0f, 664.0f), juce::Point<float> (700.0f, 200.0f) })
     {
@@ -248,7 +248,7 @@ TEST_F (ToolsEditor, DragsAcrossToolIconsNeverChangeTheTool)
     for (const auto& c : cases)
     {
         EditorStateProbe::marks (*editor).clear();
-        EditorStateProbe::toolKind (*editor) = c.tool;
+        pickTool (c.tool);
         pressAt (editorPointOf (zoneMiddle (2)));
 
         // Over each icon twice: a drag event that acted as a press would toggle and toggle back.
@@ -282,7 +282,7 @@ TEST_F (ToolsEditor, PanelsAndTogglesFollowThePressRouting)
     EXPECT_TRUE (EditorStateProbe::patientPanelOpen (*editor)) << "the patient tab takes the right margin";
     EXPECT_FALSE (EditorStateProbe::optionsOpen (*editor));
 
-    EditorStateProbe::toolKind (*editor) = ToolKind::none;
+    pickTool (ToolKind::none);
     pressAtDesign ({ 1400.0f, 500.0f });
     pressAtDesign ({ 200.0f, 200.0f });
     EXPECT_TRUE (EditorStateProbe::patientPanelOpen (*editor)) << "the open panel swallows presses over it";
@@ -317,7 +317,7 @@ TEST_F (ToolsEditor, PointerMovesTrackTheZoneUnderIt)
     EXPECT_EQ (EditorStateProbe::hoverZone (*editor), -1);
     EXPECT_FALSE (EditorStateProbe::pointerInside (*editor));
 
-    EditorStateProbe::toolKind (*editor) = ToolKind::scalpel;
+    pickTool (ToolKind::scalpel);
     editor->mouseMove (mouseEvent (editorPointOfDesign ({ 100.0f, 400.0f })));
     EXPECT_EQ (editor->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NoCursor));
     EXPECT_EQ (EditorStateProbe::hoverZone (*editor), -1);
@@ -350,7 +350,7 @@ TEST_F (ToolsEditor, EveryApplicationLeavesTheFieldARebuildWouldGive)
 
     for (size_t i = 0; i < std::size (steps); ++i)
     {
-        EditorStateProbe::toolKind (*editor) = steps[i].tool;
+        pickTool (steps[i].tool);
         pressAt (steps[i].press, steps[i].right);
         checkField ("press", i);
 
@@ -367,7 +367,7 @@ TEST_F (ToolsEditor, EveryApplicationLeavesTheFieldARebuildWouldGive)
     EditorStateProbe::marks (*editor).push_back ({ 3, centre.x + 30.0f, centre.y, 200.0f, 1.0f, 9 });
     EditorStateProbe::zoneFieldStale (*editor)[3] = true;
     EditorStateProbe::updateZoneDamage (*editor, 3);
-    EditorStateProbe::toolKind (*editor) = ToolKind::hammer;
+    pickTool (ToolKind::hammer);
     pressAt (nudge (30.0f, 0.0f));
     EXPECT_EQ (EditorStateProbe::marks (*editor).back().radius, 96.0f);
     checkField ("shrinking blow", 0);
