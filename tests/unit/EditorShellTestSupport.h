@@ -99,17 +99,20 @@ protected:
     void dragTo (juce::Point<float> position, bool rightButton = false) { editor->mouseDrag (mouseEvent (position, rightButton)); }
     void release() { editor->mouseUp (mouseEvent (EditorStateProbe::lastPointer (*editor))); }
 
+    /** A left click in the middle of a part of the face. */
+    void clickOn (const DesignBox& part)
+    {
+        pressAt (editorPointOfDesign ({ part.x + part.width / 2.0f, part.y + part.height / 2.0f }));
+        release();
+    }
+
     /** Takes up a tool as a user does, with a click on its icon; a click on the icon of the tool in
         hand puts it down. */
     void pickTool (ToolKind tool)
     {
         const auto inHand = EditorStateProbe::toolKind (*editor);
-        if (tool == inHand)
-            return;
-
-        const auto& icon = (tool == ToolKind::none ? inHand : tool) == ToolKind::hammer ? vexmora::face::hammer : vexmora::face::scalpel;
-        pressAt (editorPointOfDesign ({ icon.x + icon.width / 2.0f, icon.y + icon.height / 2.0f }));
-        release();
+        if (tool != inHand)
+            clickOn ((tool == ToolKind::none ? inHand : tool) == ToolKind::hammer ? vexmora::face::hammer : vexmora::face::scalpel);
     }
 
     ScopedScratchHome home;

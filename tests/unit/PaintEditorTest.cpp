@@ -245,7 +245,7 @@ TEST_F (PaintTest, ThePresetNameBoxIsFilledOutlinedAndNamed)
 
 TEST_F (PaintTest, ThePatientPanelShowsEachZonesDeteriorationOrDashes)
 {
-    EditorStateProbe::patientPanelOpen (*editor) = true;
+    clickOn (vexmora::face::patientTab);
     EditorStateProbe::patientFileBackgroundImage (*editor) = solidImage (10, 10, juce::Colour (0xFFE0E0E0));
     const juce::Rectangle<int> percentLine (1252, 175 + 72 * 2 + 31, 250, 29);
 
@@ -380,8 +380,8 @@ TEST_F (PaintTest, LaterLayersCoverEarlierOnes)
     EditorStateProbe::hammerActiveImage (*editor) = solidImage (347, 475, activeHammer);
     installBrain (solidImage (480, 400, brainGreen));
     pickTool (ToolKind::hammer);
+    clickOn (vexmora::face::patientTab);
     pointAt (1200, 300);
-    EditorStateProbe::patientPanelOpen (*editor) = true;
     const auto image = render();
 
     EXPECT_EQ (image.getPixelAt (100, 500), backdrop);

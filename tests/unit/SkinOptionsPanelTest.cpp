@@ -119,7 +119,8 @@ TEST_F (SkinOptionsPanelTest, PressesToggleTheSettingOnlyWhileThePanelIsOpen)
     press (450.0f, 100.0f);
     EXPECT_FALSE (EditorStateProbe::optionsOpen (*editor)) << "the cross, inclusive bounds";
 
-    EditorStateProbe::patientPanelOpen (*editor) = true;
+    clickOn (vexmora::face::patientTab);
+    ASSERT_TRUE (EditorStateProbe::patientPanelOpen (*editor));
     press (95.0f, 105.0f);
     EXPECT_TRUE (EditorStateProbe::optionsOpen (*editor));
     EXPECT_FALSE (EditorStateProbe::patientPanelOpen (*editor));
