@@ -3,6 +3,7 @@
 #include "canvas/DamageModel.h"
 #include "canvas/PluginEditor.h"
 #include "canvas/ToolRules.h"
+#include "tests/support/EditorStateProbe.h"
 
 #include <cstdlib>
 #include <optional>
@@ -23,9 +24,9 @@ inline juce::Image ovalBrain (int width, int height)
 /** Gives the editor a brain picture, its zones' pixels and a cache to rebuild. */
 inline void showBrain (VexmoraAudioProcessorEditor& editor, const juce::Image& brain)
 {
-    editor.brainImage = brain;
-    editor.zonePixels = vexmora::buildZonePixels (editor.brainImage);
-    editor.invalidateDamageRender();
+    EditorStateProbe::brainImage (editor) = brain;
+    EditorStateProbe::zonePixels (editor) = vexmora::buildZonePixels (EditorStateProbe::brainImage (editor));
+    EditorStateProbe::invalidateDamageRender (editor);
 }
 
 /** `count` marks made by the tools' own rules at random spots of the brain: scalpel strokes of up to

@@ -25,11 +25,11 @@ struct BenchEditor
     /** `count` marks of the zone at its pixels, spread evenly through the zone's pixel list. */
     void addMarks (int zone, int count, float radius)
     {
-        const auto& pixels = editor->zonePixels[(size_t) zone];
+        const auto& pixels = EditorStateProbe::zonePixels (*editor)[(size_t) zone];
         for (int i = 0; i < count; ++i)
         {
             const auto pixel = pixels[(size_t) i * pixels.size() / (size_t) count];
-            vexmora::tools::appendMark (editor->marks, zone, pixel.toFloat(), radius);
+            vexmora::tools::appendMark (EditorStateProbe::marks (*editor), zone, pixel.toFloat(), radius);
         }
     }
 
@@ -54,13 +54,13 @@ static void hammerBlowInZoneWithThreeHundredMarks (benchmark::State& state)
 {
     BenchEditor bench;
     bench.addMarks (0, 300, (float) state.range (0));
-    bench.editor->toolKind = ToolKind::hammer;
+    EditorStateProbe::toolKind (*bench.editor) = ToolKind::hammer;
 
     juce::Point<float> centre;
-    for (const auto& pixel : bench.editor->zonePixels[0])
-        centre += pixel.toFloat() / (float) bench.editor->zonePixels[0].size();
+    for (const auto& pixel : EditorStateProbe::zonePixels (*bench.editor)[0])
+        centre += pixel.toFloat() / (float) EditorStateProbe::zonePixels (*bench.editor)[0].size();
 
-    const auto original = bench.editor->marks;
+    const auto original = EditorStateProbe::marks (*bench.editor);
     const auto nearest = std::min_element (original.begin(), original.end(), [&] (const DamageMark& a, const DamageMark& b)
     {
         return centre.getDistanceFrom ({ a.x, a.y }) < centre.getDistanceFrom ({ b.x, b.y });
@@ -70,16 +70,16 @@ static void hammerBlowInZoneWithThreeHundredMarks (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        bench.editor->marks = original;
-        bench.editor->zoneFieldStale[0] = true;
-        bench.editor->updateZoneDamage (0);
+        EditorStateProbe::marks (*bench.editor) = original;
+        EditorStateProbe::zoneFieldStale (*bench.editor)[0] = true;
+        EditorStateProbe::updateZoneDamage (*bench.editor, 0);
         state.ResumeTiming();
 
-        bench.editor->applyTool (target, false);
-        benchmark::DoNotOptimize (bench.editor->zoneFields[0].data());
+        EditorStateProbe::applyTool (*bench.editor, target, false);
+        benchmark::DoNotOptimize (EditorStateProbe::zoneFields (*bench.editor)[0].data());
     }
 
-    state.counters["marks"] = (double) bench.editor->marks.size();
+    state.counters["marks"] = (double) EditorStateProbe::marks (*bench.editor).size();
 }
 BENCHMARK (hammerBlowInZoneWithThreeHundredMarks)
     ->Args ({ 6, 20 })->Args ({ 27, 20 })->Args ({ 42, 20 })->Args ({ 70, 60 })->Iterations (100)->Unit (benchmark::kMillisecond);
@@ -92,9 +92,9 @@ static void zoneFieldRebuildWithThreeHundredMarks (benchmark::State& state)
 
     for (auto _ : state)
     {
-        bench.editor->zoneFieldStale[0] = true;
-        bench.editor->updateZoneDamage (0);
-        benchmark::DoNotOptimize (bench.editor->zoneFields[0].data());
+        EditorStateProbe::zoneFieldStale (*bench.editor)[0] = true;
+        EditorStateProbe::updateZoneDamage (*bench.editor, 0);
+        benchmark::DoNotOptimize (EditorStateProbe::zoneFields (*bench.editor)[0].data());
     }
 }
 BENCHMARK (zoneFieldRebuildWithThreeHundredMarks)->Arg (6)->Arg (27)->Arg (42)->Unit (benchmark::kMillisecond);
@@ -105,18 +105,18 @@ static void fitSixZonesOfTwoHundredMarks (benchmark::State& state)
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         bench.addMarks (zone, 200, (float) state.range (0));
 
-    const auto original = bench.editor->marks;
+    const auto original = EditorStateProbe::marks (*bench.editor);
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        bench.editor->marks = original;
+        EditorStateProbe::marks (*bench.editor) = original;
         for (int zone = 0; zone < vexmora::zoneCount; ++zone)
             bench.processor.valueTreeState.getParameter (vexmora::parameters::ids[(size_t) zone])
                 ->setValueNotifyingHost (0.15f * (float) (zone + 1));
         state.ResumeTiming();
 
-        bench.editor->fitMarksToParameters();
+        EditorStateProbe::fitMarksToParameters (*bench.editor);
     }
 }
 BENCHMARK (fitSixZonesOfTwoHundredMarks)->Arg (6)->Arg (27)->Arg (42)->Unit (benchmark::kMillisecond);

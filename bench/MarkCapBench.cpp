@@ -19,8 +19,8 @@ void paintBrain (VexmoraAudioProcessorEditor& editor)
 {
     juce::Image scratch (juce::Image::ARGB, 400, 333, true);
     juce::Graphics g (scratch);
-    editor.drawDamagedBrain (g, 1.0f, 0, 0);
-    benchmark::DoNotOptimize (editor.damagedBrainCache.getPixelData());
+    EditorStateProbe::drawDamagedBrain (editor, g, 1.0f, 0, 0);
+    benchmark::DoNotOptimize (EditorStateProbe::damagedBrainCache (editor).getPixelData());
 }
 
 /** An editor on its own processor with the 480 x 400 stand-in brain. */
@@ -30,12 +30,11 @@ struct OpenEditor
 
     void takeMarks (std::vector<DamageMark> marks)
     {
-        editor.marks = std::move (marks);
-        editor.zoneFieldStale.fill (true);
-        editor.anyZoneFieldStale = true;
+        EditorStateProbe::marks (editor) = std::move (marks);
+        EditorStateProbe::zoneFieldStale (editor).fill (true);
         for (int zone = 0; zone < vexmora::zoneCount; ++zone)
-            editor.updateZoneDamage (zone);
-        editor.syncMarksToState();
+            EditorStateProbe::updateZoneDamage (editor, zone);
+        EditorStateProbe::syncMarksToState (editor);
         paintBrain (editor);
     }
 
@@ -50,7 +49,8 @@ std::array<juce::MemoryBlock, 2> hostBlobsAtTheCap (int longestHold)
     {
         VexmoraAudioProcessor author;
         OpenEditor open (author);
-        open.takeMarks (bench::toolMadeMarks (open.editor.brainImage, vexmora::limits::mostMarks, longestHold, (juce::int64) i + 1));
+        open.takeMarks (bench::toolMadeMarks (EditorStateProbe::brainImage (open.editor), vexmora::limits::mostMarks, longestHold,
+                                              (juce::int64) i + 1));
         author.getStateInformation (blobs[i]);
     }
     return blobs;
@@ -69,22 +69,23 @@ static void loadPatientAtTheMarkCapRescaledAndFitted (benchmark::State& state)
         juce::Image fullBrain (juce::Image::ARGB, storedWidth, storedHeight, false);
         fullBrain.clear (fullBrain.getBounds(), juce::Colours::pink);
         bench::showBrain (author, fullBrain);
-        author.marks = bench::toolMadeMarks (author.brainImage, vexmora::limits::mostMarks, (int) state.range (0));
+        EditorStateProbe::marks (author) = bench::toolMadeMarks (EditorStateProbe::brainImage (author), vexmora::limits::mostMarks,
+                                                                 (int) state.range (0));
         for (int zone = 0; zone < vexmora::zoneCount; ++zone)
-            author.updateZoneDamage (zone);
-        author.syncMarksToState();
-        author.savePreset ("Crowded");
+            EditorStateProbe::updateZoneDamage (author, zone);
+        EditorStateProbe::syncMarksToState (author);
+        EditorStateProbe::savePreset (author, "Crowded");
     }
 
     OpenEditor reader (readerProcessor);
 
     for (auto _ : state)
     {
-        reader.editor.loadPreset ("Crowded");
+        EditorStateProbe::loadPreset (reader.editor, "Crowded");
         paintBrain (reader.editor);
     }
 
-    if (reader.editor.marks.size() != vexmora::limits::mostMarks)
+    if (EditorStateProbe::marks (reader.editor).size() != vexmora::limits::mostMarks)
         state.SkipWithError ("the patient did not load");
 }
 BENCHMARK (loadPatientAtTheMarkCapRescaledAndFitted)->Arg (20)->Arg (200)->Unit (benchmark::kMillisecond);
@@ -104,11 +105,11 @@ static void restoreHostStateAtTheMarkCapWithEditorOpen (benchmark::State& state)
     {
         const auto& blob = blobs[next++ % blobs.size()];
         processor.setStateInformation (blob.getData(), (int) blob.getSize());
-        open.editor.timerCallback();
+        EditorStateProbe::timerCallback (open.editor);
         paintBrain (open.editor);
     }
 
-    if (open.editor.marks.size() != vexmora::limits::mostMarks)
+    if (EditorStateProbe::marks (open.editor).size() != vexmora::limits::mostMarks)
         state.SkipWithError ("the state did not reach the editor");
 }
 BENCHMARK (restoreHostStateAtTheMarkCapWithEditorOpen)->Arg (20)->Arg (200)->Unit (benchmark::kMillisecond);
@@ -125,7 +126,7 @@ static void openEditorOnAStateAtTheMarkCap (benchmark::State& state)
     {
         OpenEditor open (processor);
         paintBrain (open.editor);
-        if (open.editor.marks.size() != vexmora::limits::mostMarks)
+        if (EditorStateProbe::marks (open.editor).size() != vexmora::limits::mostMarks)
             state.SkipWithError ("the editor did not take the marks");
     }
 }
@@ -137,10 +138,10 @@ static void idleTimerTickAtTheMarkCap (benchmark::State& state)
     bench::ScratchHome scratchHome;
     VexmoraAudioProcessor processor;
     OpenEditor open (processor);
-    open.takeMarks (bench::toolMadeMarks (open.editor.brainImage, vexmora::limits::mostMarks, 20));
-    open.editor.timerCallback();
+    open.takeMarks (bench::toolMadeMarks (EditorStateProbe::brainImage (open.editor), vexmora::limits::mostMarks, 20));
+    EditorStateProbe::timerCallback (open.editor);
 
     for (auto _ : state)
-        open.editor.timerCallback();
+        EditorStateProbe::timerCallback (open.editor);
 }
 BENCHMARK (idleTimerTickAtTheMarkCap)->Unit (benchmark::kMicrosecond);

@@ -46,20 +46,19 @@ public:
 
         const juce::File shippedSkin (juce::String (VEXMORA_SHIPPED_FILES_DIR) + "/skins/default");
         if (shippedSkin.getChildFile ("background.png").existsAsFile())
-            editor->loadSkin (shippedSkin);
+            EditorStateProbe::loadSkin (*editor, shippedSkin);
 
-        if (editor->brainImage.isNull())
+        if (EditorStateProbe::brainImage (*editor).isNull())
             bench::showBrain (*editor, bench::ovalBrain (480, 400));
 
-        editor->marks = twoHundredMarks (editor->brainImage);
+        EditorStateProbe::marks (*editor) = twoHundredMarks (EditorStateProbe::brainImage (*editor));
         invalidateCache();
     }
 
     void invalidateCache()
     {
-        editor->zoneFieldStale.fill (true);
-        editor->anyZoneFieldStale = true;
-        editor->cacheDirty = true;
+        EditorStateProbe::zoneFieldStale (*editor).fill (true);
+        EditorStateProbe::cacheDirty (*editor) = true;
     }
 
     bench::ScratchHome scratchHome;
@@ -74,7 +73,7 @@ class WindowBench : public EditorBench
 public:
     explicit WindowBench (float displayScale) : painting (*editor, displayScale)
     {
-        editor->requestRepaint = [this] (juce::Rectangle<int> area) { asked.add (painting.inWindow (area)); };
+        EditorStateProbe::requestRepaint (*editor) = [this] (juce::Rectangle<int> area) { asked.add (painting.inWindow (area)); };
         painting.paintWhole();
     }
 
@@ -101,7 +100,7 @@ void pointerMoveAsTheWindowPaints (benchmark::State& state)
 {
     WindowBench bench ((float) state.range (0));
     auto& editor = *bench.editor;
-    editor.toolKind = ToolKind::hammer;
+    EditorStateProbe::toolKind (editor) = ToolKind::hammer;
     const std::array<juce::Point<float>, 2> places { bench.editorPointOfDesign (790, 480), bench.editorPointOfDesign (800, 486) };
     editor.mouseMove (mouseEventAt (editor, places[1]));
     bench.paintWhatWasAsked();
@@ -125,8 +124,8 @@ void strokeAsTheWindowPaints (benchmark::State& state)
 {
     WindowBench bench (1.0f);
     auto& editor = *bench.editor;
-    const auto startingMarks = editor.marks;
-    editor.toolKind = ToolKind::scalpel;
+    const auto startingMarks = EditorStateProbe::marks (editor);
+    EditorStateProbe::toolKind (editor) = ToolKind::scalpel;
 
     constexpr int dragsPerStroke = 40;
     int drag = 0;
@@ -135,8 +134,8 @@ void strokeAsTheWindowPaints (benchmark::State& state)
         if (drag % dragsPerStroke == 0)
         {
             state.PauseTiming();
-            editor.mouseUp (mouseEventAt (editor, editor.lastPointer));
-            editor.marks = startingMarks;
+            editor.mouseUp (mouseEventAt (editor, EditorStateProbe::lastPointer (editor)));
+            EditorStateProbe::marks (editor) = startingMarks;
             bench.invalidateCache();
             editor.mouseDown (mouseEventAt (editor, bench.editorPointOfDesign (680, 420)));
             bench.paintWhatWasAsked();
@@ -144,7 +143,7 @@ void strokeAsTheWindowPaints (benchmark::State& state)
         }
 
         const auto step = (float) (++drag % dragsPerStroke);
-        editor.lastRepaintMs = 0;
+        EditorStateProbe::lastRepaintMs (editor) = 0;
         editor.mouseDrag (mouseEventAt (editor, bench.editorPointOfDesign (680.0f + 5.0f * step, 420.0f + 3.0f * step)));
         bench.paintWhatWasAsked();
     }
@@ -190,12 +189,12 @@ void cacheRebuildWithTwoHundredMarks (benchmark::State& state)
     {
         bench.invalidateCache();
         juce::Graphics g (scratch);
-        editor.drawDamagedBrain (g, 1.0f, 0, 0);
-        benchmark::DoNotOptimize (editor.damagedBrainCache.getPixelData());
+        EditorStateProbe::drawDamagedBrain (editor, g, 1.0f, 0, 0);
+        benchmark::DoNotOptimize (EditorStateProbe::damagedBrainCache (editor).getPixelData());
     }
 
-    const auto label = juce::String (editor.brainImage.getWidth()) + " x " + juce::String (editor.brainImage.getHeight())
-                     + " brain, fields included";
+    const auto& brain = EditorStateProbe::brainImage (editor);
+    const auto label = juce::String (brain.getWidth()) + " x " + juce::String (brain.getHeight()) + " brain, fields included";
     state.SetLabel (label.toStdString());
 }
 BENCHMARK (cacheRebuildWithTwoHundredMarks)->Unit (benchmark::kMillisecond);
@@ -205,10 +204,11 @@ void renderOnlyWithTwoHundredMarks (benchmark::State& state)
     EditorBench bench;
     auto& editor = *bench.editor;
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
-        editor.rebuildZoneField (zone);
+        EditorStateProbe::rebuildZoneField (editor, zone);
 
-    const vexmora::DamageRenderInput input { editor.brainImage, editor.zonePixels, editor.zoneFields,
-                                             { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f }, editor.marks, editor.bloodColour };
+    using Probe = EditorStateProbe;
+    const vexmora::DamageRenderInput input { Probe::brainImage (editor), Probe::zonePixels (editor), Probe::zoneFields (editor),
+                                             { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f }, Probe::marks (editor), Probe::bloodColour (editor) };
 
     for (auto _ : state)
         benchmark::DoNotOptimize (vexmora::renderDamagedBrain (input).getPixelData());

@@ -15,7 +15,7 @@ std::vector<DamageMark> spreadMarks (const VexmoraAudioProcessorEditor& editor)
     for (int i = 0; i < markCount; ++i)
     {
         const auto zone = i % vexmora::zoneCount;
-        const auto& pixels = editor.zonePixels[(size_t) zone];
+        const auto& pixels = EditorStateProbe::zonePixels (editor)[(size_t) zone];
         const auto pixel = pixels[(size_t) (i / vexmora::zoneCount) * pixels.size() / (markCount / vexmora::zoneCount + 1)];
         const auto offBrain = i % 10 == 0 ? -(float) pixel.x - 5.0f : 0.0f;
         marks.push_back ({ zone, (float) pixel.x + offBrain, (float) pixel.y, 3.0f + (float) (i % 5), 1.0f, i });
@@ -30,10 +30,10 @@ struct PatientBenchSetup
     {
         author = std::make_unique<VexmoraAudioProcessorEditor> (authorProcessor);
         bench::showBrain (*author, bench::ovalBrain (240, 200));
-        author->marks = spreadMarks (*author);
+        EditorStateProbe::marks (*author) = spreadMarks (*author);
         for (int zone = 0; zone < vexmora::zoneCount; ++zone)
-            author->updateZoneDamage (zone);
-        author->syncMarksToState();
+            EditorStateProbe::updateZoneDamage (*author, zone);
+        EditorStateProbe::syncMarksToState (*author);
 
         reader = std::make_unique<VexmoraAudioProcessorEditor> (readerProcessor);
         bench::showBrain (*reader, bench::ovalBrain (480, 400));
@@ -51,8 +51,8 @@ static void BM_SavePatientWith2000Marks (benchmark::State& state)
 
     for (auto _ : state)
     {
-        setup.author->cacheDirty = true;
-        setup.author->savePreset ("Bench");
+        EditorStateProbe::cacheDirty (*setup.author) = true;
+        EditorStateProbe::savePreset (*setup.author, "Bench");
     }
 }
 BENCHMARK (BM_SavePatientWith2000Marks)->Unit (benchmark::kMillisecond);
@@ -61,13 +61,13 @@ BENCHMARK (BM_SavePatientWith2000Marks)->Unit (benchmark::kMillisecond);
 static void loadPatientRepeatedly (benchmark::State& state, bool intoLargerBrain)
 {
     PatientBenchSetup setup;
-    setup.author->savePreset ("Bench");
+    EditorStateProbe::savePreset (*setup.author, "Bench");
     auto& target = intoLargerBrain ? *setup.reader : *setup.author;
 
     for (auto _ : state)
-        target.loadPreset ("Bench");
+        EditorStateProbe::loadPreset (target, "Bench");
 
-    if (target.marks.size() != (size_t) markCount)
+    if (EditorStateProbe::marks (target).size() != (size_t) markCount)
         state.SkipWithError ("the patient did not load");
 }
 

@@ -217,9 +217,9 @@ static void BM_LoadSkinWhoseSkinIniHasA20MbLine (benchmark::State& state)
     VexmoraAudioProcessorEditor editor (processor);
 
     for (auto _ : state)
-        editor.loadSkin (skin);
+        EditorStateProbe::loadSkin (editor, skin);
 
-    if (editor.zoneNames[0] != "Emotion Regulation")
+    if (EditorStateProbe::zoneNames (editor)[0] != "Emotion Regulation")
         state.SkipWithError ("the long zone name was taken");
 }
 BENCHMARK (BM_LoadSkinWhoseSkinIniHasA20MbLine)->Unit (benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 #include "canvas/DamageModel.h"
 
-#include "engine/ExactCompare.h"
+#include "engine/StateNames.h"
+#include "input/ExactCompare.h"
 #include "input/InputLimits.h"
 #include "input/NumberReading.h"
 
@@ -13,14 +14,14 @@ namespace vexmora
 {
 namespace
 {
-const juce::Identifier damageMarksType { damageMarksTypeName };
-const juce::Identifier markType { "Mark" };
-const juce::Identifier zoneProperty { "zone" };
-const juce::Identifier xProperty { "x" };
-const juce::Identifier yProperty { "y" };
-const juce::Identifier radiusProperty { "radius" };
-const juce::Identifier strengthProperty { "strength" };
-const juce::Identifier seedProperty { "seed" };
+const juce::Identifier damageMarksType { stateNames::damageMarks };
+const juce::Identifier markType { stateNames::mark };
+const juce::Identifier zoneProperty { stateNames::markProperty::zone };
+const juce::Identifier xProperty { stateNames::markProperty::x };
+const juce::Identifier yProperty { stateNames::markProperty::y };
+const juce::Identifier radiusProperty { stateNames::markProperty::radius };
+const juce::Identifier strengthProperty { stateNames::markProperty::strength };
+const juce::Identifier seedProperty { stateNames::markProperty::seed };
 
 // An outline lies between 0.75 and 0.89 of the effective radius from the centre; these bounds are a little wider.
 constexpr float outlineBound = 0.9f;

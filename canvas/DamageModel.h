@@ -20,9 +20,6 @@ inline constexpr int zoneCount = 6;
 /** Field value of a pixel that no mark of the zone reaches. */
 inline constexpr float unreachedFieldValue = 100000.0f;
 
-/** Type of the state tree's child that holds the marks. */
-inline constexpr const char* damageMarksTypeName = "DamageMarks";
-
 using ZonePixelLists = std::array<std::vector<juce::Point<int>>, zoneCount>;
 
 /** Zone 0..5 of a brain-normalised point (two columns by three rows with wavy borders). */

@@ -2,8 +2,7 @@
 
 #include "canvas/DamageModel.h"
 #include "engine/Parameters.h"
-
-#include <algorithm>
+#include "engine/StateNames.h"
 
 namespace
 {
@@ -26,7 +25,6 @@ void VexmoraAudioProcessorEditor::rebuildZoneField (int zone)
     vexmora::buildZoneField (zoneFields[(size_t) zone], brainImage.getWidth(), brainImage.getHeight(), marks, zone);
 
     zoneFieldStale[(size_t) zone] = false;
-    anyZoneFieldStale = std::any_of (zoneFieldStale.begin(), zoneFieldStale.end(), [] (bool stale) { return stale; });
 }
 
 void VexmoraAudioProcessorEditor::updateZoneDamage (int zone)
@@ -46,7 +44,7 @@ void VexmoraAudioProcessorEditor::syncMarksToState()
 {
     auto& state = processorRef.valueTreeState.state;
 
-    const auto existing = state.getChildWithName (vexmora::damageMarksTypeName);
+    const auto existing = state.getChildWithName (vexmora::stateNames::damageMarks);
     if (existing.isValid())
         state.removeChild (existing, nullptr);
 
@@ -58,14 +56,13 @@ void VexmoraAudioProcessorEditor::syncMarksToState()
 void VexmoraAudioProcessorEditor::loadMarksFromState()
 {
     zoneFieldStale.fill (true);
-    anyZoneFieldStale = true;
 
-    marks = vexmora::marksFromTree (processorRef.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName));
+    marks = vexmora::marksFromTree (processorRef.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks));
 }
 
 vexmora::MarksFingerprint VexmoraAudioProcessorEditor::computeMarksFingerprint() const
 {
-    return vexmora::MarksFingerprint (processorRef.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName));
+    return vexmora::MarksFingerprint (processorRef.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks));
 }
 
 void VexmoraAudioProcessorEditor::fitMarksToParameters()
@@ -103,7 +100,6 @@ void VexmoraAudioProcessorEditor::fitMarksToParameters()
             mark->radius *= factor;
 
         zoneFieldStale[(size_t) zone] = true;
-        anyZoneFieldStale = true;
     }
 
     syncMarksToState();
@@ -113,7 +109,6 @@ void VexmoraAudioProcessorEditor::fitMarksToParameters()
 void VexmoraAudioProcessorEditor::invalidateDamageRender()
 {
     zoneFieldStale.fill (true);
-    anyZoneFieldStale = true;
     damagedBrainCache = {};
     cacheDirty = true;
     repaintWholeEditor();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ExactCompare.h"
+#include "input/ExactCompare.h"
 
 #include <juce_graphics/juce_graphics.h>
 

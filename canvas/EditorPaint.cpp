@@ -2,6 +2,7 @@
 
 #include "canvas/DamageRender.h"
 #include "canvas/DesignSpace.h"
+#include "canvas/FaceLayout.h"
 #include "canvas/Fonts.h"
 #include "engine/Parameters.h"
 
@@ -37,22 +38,22 @@ void VexmoraAudioProcessorEditor::paint (juce::Graphics& g)
     const auto space = designSpaceOf (*this);
     prepareFace (g);
 
-    face.drawWall (g, backgroundColour, backgroundImage, space.rounded (0, 0, 1536, 1153), patientImage,
-                   space.rounded (535, 320, 530, 544));
-    drawDamagedBrain (g, space.scale, space.offsetX + juce::roundToInt (585.0f * space.scale),
-                      space.offsetY + juce::roundToInt (330.0f * space.scale));
+    face.drawWall (g, backgroundColour, backgroundImage, space.rounded (vexmora::face::background), patientImage,
+                   space.rounded (vexmora::face::patient));
+    const auto brainBox = space.rounded (vexmora::face::brain);
+    drawDamagedBrain (g, space.scale, brainBox.getX(), brainBox.getY());
 
     if (toolKind != ToolKind::hammer)
-        face.draw (g, FacePicture::hammer, hammerImage, space.rounded (278, 280, 146, 464));
+        face.draw (g, FacePicture::hammer, hammerImage, space.rounded (vexmora::face::hammer));
     if (toolKind != ToolKind::scalpel)
-        face.draw (g, FacePicture::scalpel, scalpelImage, space.rounded (1155, 300, 77, 405));
+        face.draw (g, FacePicture::scalpel, scalpelImage, space.rounded (vexmora::face::scalpel));
 
-    face.draw (g, FacePicture::settings, settingsIcon, space.rounded (0, 0, 86, 88));
+    face.draw (g, FacePicture::settings, settingsIcon, space.rounded (vexmora::face::settingsIcon));
     face.draw (g, helpVisible ? FacePicture::noHelp : FacePicture::help, helpVisible ? noHelpIcon : helpIcon,
-               space.rounded (105, 0, 73, 87));
-    face.draw (g, FacePicture::savePreset, savePresetImage, space.rounded (970, 10, 154, 68));
+               space.rounded (vexmora::face::helpIcon));
+    face.draw (g, FacePicture::savePreset, savePresetImage, space.rounded (vexmora::face::saveButton));
     if (! patientPanelOpen)
-        face.draw (g, FacePicture::patientTab, openPatientFileImage, space.rounded (1390, 68, 149, 764));
+        face.draw (g, FacePicture::patientTab, openPatientFileImage, space.rounded (vexmora::face::patientTab));
 
     drawPresetNameBox (g);
     drawActiveTool (g);
@@ -77,7 +78,8 @@ void VexmoraAudioProcessorEditor::drawDamagedBrain (juce::Graphics& g, float sca
         rebuildDamagedBrainCache();
 
     prepareFace (g);
-    face.drawBrain (g, damagedBrainCache, { x, y, juce::roundToInt (400.0f * scale), juce::roundToInt (333.0f * scale) });
+    face.drawBrain (g, damagedBrainCache, { x, y, juce::roundToInt (vexmora::face::brain.width * scale),
+                                            juce::roundToInt (vexmora::face::brain.height * scale) });
 }
 
 void VexmoraAudioProcessorEditor::prepareFace (juce::Graphics& g)
@@ -110,7 +112,7 @@ float VexmoraAudioProcessorEditor::zoneParameterValue (int zone) const
 void VexmoraAudioProcessorEditor::drawPresetNameBox (juce::Graphics& g)
 {
     const auto space = designSpaceOf (*this);
-    const auto box = space.toEditor (570, 10, 370, 58);
+    const auto box = space.toEditor (vexmora::face::nameBox);
     const auto corner = 5.0f * space.scale;
 
     g.setColour (nameBoxFill);
@@ -148,13 +150,13 @@ void VexmoraAudioProcessorEditor::drawPatientPanel (juce::Graphics& g)
     const auto space = designSpaceOf (*this);
     prepareFace (g);
 
-    face.draw (g, FacePicture::patientFileBackground, patientFileBackgroundImage, space.rounded (1206, 68, 330, 764),
+    face.draw (g, FacePicture::patientFileBackground, patientFileBackgroundImage, space.rounded (vexmora::face::patientPanel),
                juce::RectanglePlacement::stretchToFit);
 
     g.setColour (darkInk);
     g.setFont (vexmora::makeFont ("Georgia", 32.0f * space.scale, true));
     drawTextIn (g, patientFileTitle, space.truncated (1230, 92, 270, 44), juce::Justification::centred);
-    face.draw (g, FacePicture::patientFileCross, crossImage, space.rounded (1480, 82, 32, 32));
+    face.draw (g, FacePicture::patientFileCross, crossImage, space.rounded (vexmora::face::patientPanelCross));
 
     g.setFont (vexmora::makeFont ("Georgia", 21.0f * space.scale, false));
     g.setColour (patientFileTextColour);
@@ -196,20 +198,22 @@ void VexmoraAudioProcessorEditor::drawHelpOverlay (juce::Graphics& g)
 {
     const auto space = designSpaceOf (*this);
     const auto s = space.scale;
+    const auto& brain = vexmora::face::brain;
+    const auto zoneWidth = brain.width / 2.0f, zoneHeight = brain.height / 3.0f;
 
     for (int zone = 0; zone < (int) helpOverlayColours.size(); ++zone)
     {
         const auto column = (float) (zone % 2), row = (float) (zone / 2);
 
         g.setColour (helpOverlayColours[(size_t) zone]);
-        g.fillRect (juce::Rectangle<float> ((585.0f + 200.0f * column) * s + (float) space.offsetX,
-                                            (330.0f + 111.0f * row) * s + (float) space.offsetY,
-                                            400.0f * s * 0.5f, 333.0f * s / 3.0f));
+        g.fillRect (juce::Rectangle<float> ((brain.x + zoneWidth * column) * s + (float) space.offsetX,
+                                            (brain.y + zoneHeight * row) * s + (float) space.offsetY,
+                                            brain.width * s * 0.5f, brain.height * s / 3.0f));
 
         g.setColour (juce::Colours::white);
         g.setFont (vexmora::makeFont ("Arial", 14.0f * s, true));
         drawTextIn (g, helpOverlayLabels[(size_t) zone],
-                    space.truncated (592.0f + 200.0f * column, 338.0f + 111.0f * row, 185, 24),
+                    space.truncated (brain.x + 7.0f + zoneWidth * column, brain.y + 8.0f + zoneHeight * row, 185, 24),
                     juce::Justification::centred);
     }
 

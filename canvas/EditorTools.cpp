@@ -53,10 +53,7 @@ void VexmoraAudioProcessorEditor::applyTool (juce::Point<float> editorPoint, boo
     }
 
     if (! fieldCanTakeChange)
-    {
         zoneFieldStale[zone] = true;
-        anyZoneFieldStale = true;
-    }
 
     updateZoneDamage (hit->zone);
     syncMarksToState();

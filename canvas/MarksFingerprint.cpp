@@ -1,6 +1,7 @@
 #include "canvas/MarksFingerprint.h"
 
 #include "canvas/DamageModel.h"
+#include "engine/StateNames.h"
 
 #include <cstring>
 #include <string>
@@ -11,7 +12,7 @@ namespace
 {
 constexpr size_t valuesPerChild = 6;
 
-const juce::Identifier damageMarksType { damageMarksTypeName };
+const juce::Identifier damageMarksType { stateNames::damageMarks };
 
 /** Values that must print alike: same type and same content, a double to the last bit. */
 bool sameValue (const juce::var& a, const juce::var& b)
@@ -63,7 +64,8 @@ private:
 
 MarksFingerprint::MarksFingerprint (const juce::ValueTree& damageMarks)
 {
-    static const juce::Identifier names[valuesPerChild] { "zone", "x", "y", "radius", "strength", "seed" };
+    namespace mark = stateNames::markProperty;
+    static const juce::Identifier names[valuesPerChild] { mark::zone, mark::x, mark::y, mark::radius, mark::strength, mark::seed };
     static const juce::var defaults[valuesPerChild] { 0, 0.0, 0.0, 0.0, 1.0, 0 };
 
     values.reserve ((size_t) damageMarks.getNumChildren() * valuesPerChild);

@@ -1,10 +1,12 @@
 #include "canvas/PluginEditor.h"
 
 #include "engine/Parameters.h"
+#include "engine/StateNames.h"
 #include "patients/PresetNames.h"
 #include "skins/SkinLocations.h"
 #include "canvas/DamageRender.h"
 #include "canvas/DesignSpace.h"
+#include "canvas/FaceLayout.h"
 #include "canvas/ToolRules.h"
 
 using vexmora::tools::idleTimerMs;
@@ -23,7 +25,7 @@ VexmoraAudioProcessorEditor::VexmoraAudioProcessorEditor (VexmoraAudioProcessor&
     auto& state = processorRef.valueTreeState.state;
 
     // A fresh instance, never shown with a skin, starts undamaged.
-    if (! state.hasProperty ("activeSkin"))
+    if (! state.hasProperty (vexmora::stateNames::activeSkin))
         processorRef.resetParametersToZero();
 
     skinFolder = chooseStartupSkin();
@@ -33,7 +35,7 @@ VexmoraAudioProcessorEditor::VexmoraAudioProcessorEditor (VexmoraAudioProcessor&
     marksFingerprint = computeMarksFingerprint();
 
     lastSeenActiveSkin = vexmora::activeSkinOf (state);
-    activePresetName = state.getProperty ("activePreset", "Default").toString();
+    activePresetName = state.getProperty (vexmora::stateNames::activePreset, vexmora::stateNames::defaultPreset).toString();
     presetDisplayName = vexmora::presetDisplayNameFor (activePresetName);
 
     startTimer (idleTimerMs);
@@ -80,10 +82,11 @@ juce::Point<float> VexmoraAudioProcessorEditor::toDesign (juce::Point<float> edi
 void VexmoraAudioProcessorEditor::resized()
 {
     const auto space = DesignSpace::forEditorSize (getWidth(), getHeight());
-    const auto cellWidth = (int) (400.0f * space.scale) / 2;
-    const auto cellHeight = (int) (333.0f * space.scale) / 3;
-    const auto left = space.offsetX + (int) (585.0f * space.scale);
-    const auto top = space.offsetY + (int) (320.0f * space.scale);
+    const auto& area = vexmora::face::zoneSliders;
+    const auto cellWidth = (int) (area.width * space.scale) / 2;
+    const auto cellHeight = (int) (area.height * space.scale) / 3;
+    const auto left = space.offsetX + (int) (area.x * space.scale);
+    const auto top = space.offsetY + (int) (area.y * space.scale);
 
     for (int i = 0; i < (int) zoneSliders.size(); ++i)
         zoneSliders[(size_t) i].setBounds (left + (i % 2) * cellWidth, top + (i / 2) * cellHeight, cellWidth, cellHeight);

@@ -8,7 +8,13 @@
 #include "canvas/MarksFingerprint.h"
 #include "canvas/RepaintAreas.h"
 #include "engine/PluginProcessor.h"
+#include "engine/StateNames.h"
 #include "skins/SkinIni.h"
+
+namespace vexmora
+{
+struct PatientDocument;
+}
 
 #include <array>
 #include <memory>
@@ -24,7 +30,7 @@ public:
     ~VexmoraAudioProcessorEditor() override;
 
     //==============================================================================
-    // Component and timer overrides
+    // Component overrides
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;
@@ -32,6 +38,11 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+
+private:
+    /** The tests' one way inside (tests/support/EditorStateProbe.h). */
+    friend struct EditorStateProbe;
+
     void timerCallback() override;
 
     //==============================================================================
@@ -103,17 +114,24 @@ public:
     void addPresetItems (juce::PopupMenu& menu, const juce::File& folder, const juce::String& prefix,
                          int& nextItemId, juce::StringArray& presetNames);
     void loadPreset (const juce::String& name);
+    /** What taking a patient file did beyond its state and marks. */
+    struct PatientLoadOutcome;
+    void resetToDefaults();
+    /** Takes the state, marks and picture of an accepted patient file; the applied skin stays. */
+    PatientLoadOutcome applyPatientDocument (const vexmora::PatientDocument& document);
 
     //==============================================================================
     // Members, in the order the editor is built (and destroyed in reverse).
     VexmoraAudioProcessor& processorRef;
 
     juce::File skinFolder;
-    juce::String skinName { "default" };
+    juce::String skinName { vexmora::stateNames::defaultSkin };
 
     juce::Image backgroundImage, patientImage, brainImage, patientFileBackgroundImage, settingsIcon, helpIcon,
         noHelpIcon, hammerImage, hammerActiveImage, scalpelImage, scalpelActiveImage, savePresetImage,
         openPatientFileImage, tickboxImage, tickboxOnImage, crossImage;
+    /** Those pictures in the order of vexmora::skinImagePaths, the files they are loaded from. */
+    static const std::array<juce::Image VexmoraAudioProcessorEditor::*, 16> skinPictures;
 
     juce::Colour backgroundColour = vexmora::SkinSettings().backgroundColour;
     juce::Colour bloodColour = vexmora::SkinSettings().bloodColour;
@@ -139,8 +157,8 @@ public:
     bool patientPanelOpen = false;
     bool showPercentage = true;
     int hoverZone = -1;
-    juce::String presetDisplayName { "Default" };
-    juce::String activePresetName { "Default" };
+    juce::String presetDisplayName { vexmora::stateNames::defaultPreset };
+    juce::String activePresetName { vexmora::stateNames::defaultPreset };
     vexmora::MarksFingerprint marksFingerprint;
     /** Tells the timer when the state's marks may have changed, so an idle tick reads none of them. */
     vexmora::StateMarksWatch marksWatch { processorRef.valueTreeState.state };
@@ -153,10 +171,8 @@ public:
     bool cacheDirty = true;
     std::array<std::vector<float>, 6> zoneFields;
     std::array<bool, 6> zoneFieldStale { true, true, true, true, true, true };
-    bool anyZoneFieldStale = true;
     juce::int64 lastRepaintMs = 0;
 
-private:
     void repaintIfThrottleAllows();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexmoraAudioProcessorEditor)

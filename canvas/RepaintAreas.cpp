@@ -3,6 +3,7 @@
 #include "canvas/DamageRender.h"
 #include "canvas/DesignSpace.h"
 #include "canvas/EditorFace.h"
+#include "canvas/FaceLayout.h"
 
 namespace vexmora
 {
@@ -68,11 +69,12 @@ void addMoved (juce::RectangleList<int>& areas, juce::Rectangle<int> before, juc
 juce::Rectangle<int> toolPictureBox (ToolKind tool, juce::Point<float> editorPointer, const DesignSpace& space)
 {
     const auto pointer = space.toDesign (editorPointer);
+    const auto inHand = [&] (DesignBox box) { return space.rounded (pointer.x + box.x, pointer.y + box.y, box.width, box.height); };
 
     switch (tool)
     {
-        case ToolKind::hammer: return space.rounded (pointer.x - 22, pointer.y - 50, 347, 475);
-        case ToolKind::scalpel: return space.rounded (pointer.x, pointer.y - 387, 400, 387);
+        case ToolKind::hammer: return inHand (face::hammerInHand);
+        case ToolKind::scalpel: return inHand (face::scalpelInHand);
         case ToolKind::none: break;
     }
     return {};
@@ -114,10 +116,10 @@ juce::RectangleList<int> areasThatChange (const EditorView& shown, const EditorV
     addMoved (areas, hoverBoxArea (shown, space), hoverBoxArea (next, space), hoverBoxText (shown) != hoverBoxText (next));
 
     if (next.brainChanged)
-        areas.add (space.rounded (585, 330, 400, 333).expanded (margin));
+        areas.add (space.rounded (face::brain).expanded (margin));
 
     if (next.patientPanelOpen && shown.zoneTexts != next.zoneTexts)
-        areas.add (space.rounded (1206, 68, 330, 764).expanded (margin));
+        areas.add (space.rounded (face::patientPanel).expanded (margin));
 
     areas.clipTo (editor);
     return areas;

@@ -1,7 +1,8 @@
 #include "canvas/ToolRules.h"
 
 #include "canvas/DamageModel.h"
-#include "engine/ExactCompare.h"
+#include "canvas/FaceLayout.h"
+#include "input/ExactCompare.h"
 #include "input/InputLimits.h"
 
 #include <algorithm>
@@ -11,24 +12,8 @@ namespace vexmora::tools
 {
 namespace
 {
-// The brain's rectangle in design units.
-constexpr float brainLeft = 585.0f;
-constexpr float brainTop = 330.0f;
-constexpr float brainWidthInDesign = 400.0f;
-constexpr float brainHeightInDesign = 333.0f;
-
 // Far more steps than any brain image can need; keeps a corrupt last point from looping for ages.
 constexpr float mostScalpelSteps = 1 << 20;
-
-bool within (float value, float low, float high)
-{
-    return value >= low && value <= high;
-}
-
-bool inBox (juce::Point<float> p, float left, float right, float top, float bottom)
-{
-    return within (p.x, left, right) && within (p.y, top, bottom);
-}
 
 float distanceBetween (const DamageMark& mark, juce::Point<float> point)
 {
@@ -55,14 +40,14 @@ bool hasLiveCutNear (const std::vector<DamageMark>& marks, int zone, juce::Point
 
 std::optional<BrainHit> brainHitAt (juce::Point<float> designPoint, int brainWidth, int brainHeight)
 {
-    const auto dx = designPoint.x - brainLeft;
-    const auto dy = designPoint.y - brainTop;
+    const auto dx = designPoint.x - face::brain.x;
+    const auto dy = designPoint.y - face::brain.y;
 
-    if (! (dx >= 0.0f && dy >= 0.0f && dx < brainWidthInDesign && dy < brainHeightInDesign))
+    if (! (dx >= 0.0f && dy >= 0.0f && dx < face::brain.width && dy < face::brain.height))
         return std::nullopt;
 
-    return BrainHit { zoneAt (dx / brainWidthInDesign, dy / brainHeightInDesign),
-                      { (float) brainWidth * dx / brainWidthInDesign, (float) brainHeight * dy / brainHeightInDesign } };
+    return BrainHit { zoneAt (dx / face::brain.width, dy / face::brain.height),
+                      { (float) brainWidth * dx / face::brain.width, (float) brainHeight * dy / face::brain.height } };
 }
 
 int32_t newMarkSeed (int zone, size_t marksBefore)
@@ -169,10 +154,10 @@ void healZone (std::vector<DamageMark>& marks, int zone)
 
 std::optional<ToolKind> toolIconAt (juce::Point<float> designPoint)
 {
-    if (inBox (designPoint, 210.0f, 480.0f, 220.0f, 820.0f))
+    if (face::hammerReach.contains (designPoint))
         return ToolKind::hammer;
 
-    if (inBox (designPoint, 1080.0f, 1280.0f, 220.0f, 800.0f))
+    if (face::scalpelReach.contains (designPoint))
         return ToolKind::scalpel;
 
     return std::nullopt;
@@ -185,40 +170,36 @@ ToolKind toggledTool (ToolKind active, ToolKind pressedIcon)
 
 PressTarget pressTargetAt (juce::Point<float> p, bool optionsOpen, bool patientPanelOpen)
 {
-    if (inBox (p, 570.0f, 940.0f, 0.0f, 85.0f))
+    if (face::nameBoxReach.contains (p))
         return PressTarget::presetMenu;
 
-    if (inBox (p, 950.0f, 1140.0f, 0.0f, 90.0f))
+    if (face::saveReach.contains (p))
         return PressTarget::saveDialog;
 
-    if (optionsOpen && inBox (p, 395.0f, 450.0f, 100.0f, 160.0f))
+    if (optionsOpen && face::optionsCrossReach.contains (p))
         return PressTarget::closeOptionsPanel;
 
-    if (patientPanelOpen && inBox (p, 1460.0f, 1535.0f, 65.0f, 135.0f))
+    if (patientPanelOpen && face::patientPanelCrossReach.contains (p))
         return PressTarget::closePatientPanel;
 
-    const auto overPatientTab = p.x >= 1380.0f && within (p.y, 60.0f, 840.0f);
+    const auto overPatientTab = face::patientTabReach.contains (p);
 
     if (patientPanelOpen && overPatientTab)
         return PressTarget::patientPanelBody;
 
-    // The settings icon and the patient tab have no outer bound: they also take the letterbox margins.
-    if (p.x <= 95.0f && p.y <= 105.0f)
+    if (face::settingsReach.contains (p))
         return PressTarget::settingsIcon;
 
     if (overPatientTab)
         return PressTarget::openPatientPanel;
 
-    if (optionsOpen && within (p.x, 50.0f, 420.0f))
-    {
-        if (within (p.y, 170.0f, 245.0f))
-            return PressTarget::showPercentageOption;
+    if (optionsOpen && face::percentageReach.contains (p))
+        return PressTarget::showPercentageOption;
 
-        if (within (p.y, 250.0f, 330.0f))
-            return PressTarget::skinMenu;
-    }
+    if (optionsOpen && face::skinBoxReach.contains (p))
+        return PressTarget::skinMenu;
 
-    if (inBox (p, 95.0f, 190.0f, 0.0f, 105.0f))
+    if (face::helpReach.contains (p))
         return PressTarget::helpIcon;
 
     return PressTarget::canvas;

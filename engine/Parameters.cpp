@@ -1,5 +1,6 @@
 #include "engine/Parameters.h"
 
+#include "engine/StateNames.h"
 #include "input/NumberReading.h"
 
 #include <algorithm>
@@ -9,8 +10,8 @@ namespace vexmora::parameters
 {
 namespace
 {
-const juce::Identifier idProperty { "id" };
-const juce::Identifier valueProperty { "value" };
+const juce::Identifier idProperty { stateNames::parameterId };
+const juce::Identifier valueProperty { stateNames::parameterValue };
 
 bool namesParameter (const juce::ValueTree& child)
 {

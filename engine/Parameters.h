@@ -11,6 +11,12 @@ inline constexpr int count = 6;
 
 inline const std::array<const char*, count> ids { "emotion", "memory", "space", "time", "comprehension", "personality" };
 
+/** Each parameter's index into `ids` and `names`. */
+enum Index : size_t
+{
+    emotion, memory, space, time, comprehension, personality
+};
+
 inline const std::array<const char*, count> names { "Emotion Regulation", "Attention Regulation", "Spatial Perception",
                                                     "Auditory Processing", "Comprehension", "Personality Regulation" };
 

@@ -2,11 +2,12 @@
 
 #include "canvas/PluginEditor.h"
 #include "engine/Parameters.h"
+#include "engine/StateNames.h"
 #include "input/TextDecoding.h"
 
 namespace
 {
-const juce::Identifier stateType { "PARAMETERS" };
+const juce::Identifier stateType { vexmora::stateNames::stateType };
 }
 
 VexmoraAudioProcessor::VexmoraAudioProcessor()
@@ -18,6 +19,11 @@ VexmoraAudioProcessor::VexmoraAudioProcessor()
 }
 
 VexmoraAudioProcessor::~VexmoraAudioProcessor() = default;
+
+std::atomic<float>* VexmoraAudioProcessor::rawParameterValue (vexmora::parameters::Index parameter)
+{
+    return valueTreeState.getRawParameterValue (vexmora::parameters::ids[parameter]);
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout VexmoraAudioProcessor::createParameterLayout()
 {

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/Parameters.h"
+
 namespace vexmora::engine
 {
 struct ChainSettings;
@@ -78,6 +80,7 @@ private:
         float mix = 0.0f;
     };
 
+    std::atomic<float>* rawParameterValue (vexmora::parameters::Index parameter);
     vexmora::engine::ChainParameters readParameters() const;
     void followTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     void resetProcessingState();
@@ -124,12 +127,12 @@ private:
     double currentSampleRate = 44100.0;
 
     // Cached once so that each block reads the atomics without a lookup by name.
-    std::atomic<float>* personalityValue = valueTreeState.getRawParameterValue ("personality");
-    std::atomic<float>* emotionValue = valueTreeState.getRawParameterValue ("emotion");
-    std::atomic<float>* comprehensionValue = valueTreeState.getRawParameterValue ("comprehension");
-    std::atomic<float>* spaceValue = valueTreeState.getRawParameterValue ("space");
-    std::atomic<float>* memoryValue = valueTreeState.getRawParameterValue ("memory");
-    std::atomic<float>* timeValue = valueTreeState.getRawParameterValue ("time");
+    std::atomic<float>* personalityValue = rawParameterValue (vexmora::parameters::personality);
+    std::atomic<float>* emotionValue = rawParameterValue (vexmora::parameters::emotion);
+    std::atomic<float>* comprehensionValue = rawParameterValue (vexmora::parameters::comprehension);
+    std::atomic<float>* spaceValue = rawParameterValue (vexmora::parameters::space);
+    std::atomic<float>* memoryValue = rawParameterValue (vexmora::parameters::memory);
+    std::atomic<float>* timeValue = rawParameterValue (vexmora::parameters::time);
 
     PendingZeroReset pendingZeroReset { valueTreeState };
 

@@ -2,7 +2,9 @@
 
 #include "canvas/DamageModel.h"
 #include "canvas/DesignSpace.h"
+#include "canvas/FaceLayout.h"
 #include "engine/Parameters.h"
+#include "engine/StateNames.h"
 #include "input/FileWriting.h"
 #include "patients/PatientDocument.h"
 #include "patients/PatientMarks.h"
@@ -13,8 +15,8 @@
 
 namespace
 {
-const juce::Identifier activeSkinProperty { "activeSkin" };
-const juce::Identifier activePresetProperty { "activePreset" };
+const juce::Identifier activeSkinProperty { vexmora::stateNames::activeSkin };
+const juce::Identifier activePresetProperty { vexmora::stateNames::activePreset };
 
 void addEntries (juce::PopupMenu& menu, const std::vector<vexmora::PresetListEntry>& entries,
                  const juce::String& activePresetName, int& nextItemId, juce::StringArray& presetNames)
@@ -37,61 +39,59 @@ void addEntries (juce::PopupMenu& menu, const std::vector<vexmora::PresetListEnt
         menu.addItem (itemId, entry.title, true, entry.relativeName == activePresetName);
     }
 }
+} // namespace
 
-struct PatientLoadOutcome
+struct VexmoraAudioProcessorEditor::PatientLoadOutcome
 {
     /** The file was made on another skin or brain size, so its marks are fitted to its parameters. */
     bool mismatch = false;
     bool imageLoaded = false;
 };
 
-void resetToDefaults (VexmoraAudioProcessorEditor& editor)
+void VexmoraAudioProcessorEditor::resetToDefaults()
 {
-    editor.marks.clear();
-    vexmora::parameters::resetToZero (editor.processorRef.valueTreeState);
+    marks.clear();
+    vexmora::parameters::resetToZero (processorRef.valueTreeState);
 }
 
-/** Takes the state, marks and picture of an accepted patient file; the applied skin stays. */
-PatientLoadOutcome applyPatientDocument (VexmoraAudioProcessorEditor& editor, const vexmora::PatientDocument& document)
+VexmoraAudioProcessorEditor::PatientLoadOutcome VexmoraAudioProcessorEditor::applyPatientDocument (const vexmora::PatientDocument& document)
 {
-    auto& parameters = editor.processorRef.valueTreeState;
+    auto& parameters = processorRef.valueTreeState;
     PatientLoadOutcome outcome;
-    editor.marks.clear();
+    marks.clear();
 
-    const auto previousSkin = parameters.state.getProperty (activeSkinProperty, editor.skinName).toString();
-    const auto storedWidth = document.storedWidth.value_or (editor.brainImage.getWidth());
-    const auto storedHeight = document.storedHeight.value_or (editor.brainImage.getHeight());
+    const auto previousSkin = parameters.state.getProperty (activeSkinProperty, skinName).toString();
+    const auto storedWidth = document.storedWidth.value_or (brainImage.getWidth());
+    const auto storedHeight = document.storedHeight.value_or (brainImage.getHeight());
 
     outcome.mismatch = ! document.hasImage || ! document.imageSkin.equalsIgnoreCase (previousSkin)
-                    || storedWidth != editor.brainImage.getWidth() || storedHeight != editor.brainImage.getHeight();
+                    || storedWidth != brainImage.getWidth() || storedHeight != brainImage.getHeight();
 
     parameters.replaceState (vexmora::parameters::withUsableValues (document.state));
     parameters.state.setProperty (activeSkinProperty, previousSkin, nullptr);
 
     const auto previousSkinFolder = vexmora::findSkinFolderByName (previousSkin);
-    if (previousSkinFolder != juce::File() && ! previousSkinFolder.getFileName().equalsIgnoreCase (editor.skinName))
-        editor.loadSkin (previousSkinFolder);
+    if (previousSkinFolder != juce::File() && ! previousSkinFolder.getFileName().equalsIgnoreCase (skinName))
+        loadSkin (previousSkinFolder);
 
-    const auto scale = vexmora::markScaleFor (editor.brainImage.getWidth(), editor.brainImage.getHeight(), storedWidth, storedHeight);
+    const auto scale = vexmora::markScaleFor (brainImage.getWidth(), brainImage.getHeight(), storedWidth, storedHeight);
     for (const auto& mark : document.marks)
-        editor.marks.push_back (vexmora::scaledMark (mark, scale));
+        marks.push_back (vexmora::scaledMark (mark, scale));
 
-    vexmora::moveMarksOntoZones (editor.marks, editor.zonePixels,
-                                 [&editor] (juce::Point<float> point) { return editor.isBrainPixel (point); });
+    vexmora::moveMarksOntoZones (marks, zonePixels, [this] (juce::Point<float> point) { return isBrainPixel (point); });
 
-    if (document.hasImage && document.imageSkin.equalsIgnoreCase (editor.skinName))
+    if (document.hasImage && document.imageSkin.equalsIgnoreCase (skinName))
     {
         const auto storedPicture = vexmora::decodeBrainImage (document.imageText);
         if (storedPicture.isValid())
         {
-            editor.damagedBrainCache = storedPicture;
+            damagedBrainCache = storedPicture;
             outcome.imageLoaded = true;
         }
     }
 
     return outcome;
 }
-} // namespace
 
 juce::File VexmoraAudioProcessorEditor::getSkinPresetsFolder() const
 {
@@ -146,10 +146,10 @@ void VexmoraAudioProcessorEditor::savePreset (const juce::String& rawName)
 
 juce::PopupMenu VexmoraAudioProcessorEditor::buildPresetMenu (juce::StringArray& presetNames)
 {
-    presetNames = { "", "Default" };
+    presetNames = { "", vexmora::stateNames::defaultPreset };
 
     juce::PopupMenu menu;
-    menu.addItem (1, "Default", true, presetDisplayName == "Default");
+    menu.addItem (1, vexmora::stateNames::defaultPreset, true, presetDisplayName == vexmora::stateNames::defaultPreset);
 
     auto nextItemId = 2;
     addPresetItems (menu, vexmora::getUserPresetsFolder(), {}, nextItemId, presetNames);
@@ -163,7 +163,7 @@ void VexmoraAudioProcessorEditor::showPresetMenu()
     auto menu = buildPresetMenu (presetNames);
 
     const auto space = DesignSpace::forEditorSize (getWidth(), getHeight());
-    const auto nameBox = localAreaToGlobal (space.rounded (570, 10, 370, 58));
+    const auto nameBox = localAreaToGlobal (space.rounded (vexmora::face::nameBox));
 
     juce::Component::SafePointer<VexmoraAudioProcessorEditor> editor (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (nameBox),
@@ -188,7 +188,7 @@ void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
 
     if (isDefault)
     {
-        resetToDefaults (*this);
+        resetToDefaults();
     }
     else
     {
@@ -197,7 +197,7 @@ void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
         if (! document.valid)
             return;
 
-        outcome = applyPatientDocument (*this, document);
+        outcome = applyPatientDocument (document);
     }
 
     activePresetName = name;
@@ -205,7 +205,6 @@ void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
     processorRef.valueTreeState.state.setProperty (activePresetProperty, activePresetName, nullptr);
 
     zoneFieldStale.fill (true);
-    anyZoneFieldStale = true;
     syncMarksToState();
 
     if (isDefault || outcome.mismatch)

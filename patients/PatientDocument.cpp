@@ -1,5 +1,6 @@
 #include "patients/PatientDocument.h"
 
+#include "engine/StateNames.h"
 #include "input/InputLimits.h"
 #include "input/NumberReading.h"
 #include "input/TextDecoding.h"
@@ -9,9 +10,11 @@ namespace vexmora
 {
 namespace
 {
-const juce::String stateTypeName { "PARAMETERS" };
-const juce::String marksTagName { "DamageMarks" };
-const juce::String markTagName { "Mark" };
+namespace markProperty = stateNames::markProperty;
+
+const juce::String stateTypeName { stateNames::stateType };
+const juce::String marksTagName { stateNames::damageMarks };
+const juce::String markTagName { stateNames::mark };
 const juce::String imageTagName { "BrainImage" };
 
 bool hasTag (const juce::XmlElement& element, const juce::String& tagName)
@@ -46,12 +49,12 @@ float floatAttribute (const juce::XmlElement& element, const char* name)
 DamageMark readMark (const juce::XmlElement& element)
 {
     DamageMark mark;
-    mark.zone = readInt (element.getStringAttribute ("zone"));
-    mark.x = floatAttribute (element, "x");
-    mark.y = floatAttribute (element, "y");
-    mark.radius = floatAttribute (element, "radius");
-    mark.strength = floatAttribute (element, "strength");
-    mark.seed = readInt (element.getStringAttribute ("seed"));
+    mark.zone = readInt (element.getStringAttribute (markProperty::zone));
+    mark.x = floatAttribute (element, markProperty::x);
+    mark.y = floatAttribute (element, markProperty::y);
+    mark.radius = floatAttribute (element, markProperty::radius);
+    mark.strength = floatAttribute (element, markProperty::strength);
+    mark.seed = readInt (element.getStringAttribute (markProperty::seed));
     return mark;
 }
 
@@ -98,12 +101,12 @@ juce::String buildPatientDocument (const PatientSnapshot& snapshot)
         const auto& mark = *it;
         auto* markElement = new juce::XmlElement (markTagName);
         marksElement->prependChildElement (markElement);
-        markElement->setAttribute ("zone", (int) mark.zone);
-        markElement->setAttribute ("x", (double) mark.x);
-        markElement->setAttribute ("y", (double) mark.y);
-        markElement->setAttribute ("radius", (double) mark.radius);
-        markElement->setAttribute ("strength", (double) mark.strength);
-        markElement->setAttribute ("seed", (int) mark.seed);
+        markElement->setAttribute (markProperty::zone, (int) mark.zone);
+        markElement->setAttribute (markProperty::x, (double) mark.x);
+        markElement->setAttribute (markProperty::y, (double) mark.y);
+        markElement->setAttribute (markProperty::radius, (double) mark.radius);
+        markElement->setAttribute (markProperty::strength, (double) mark.strength);
+        markElement->setAttribute (markProperty::seed, (int) mark.seed);
     }
 
     juce::XmlElement* imageElement = nullptr;

@@ -1,6 +1,6 @@
 #include "patients/PatientMarks.h"
 
-#include "engine/ExactCompare.h"
+#include "input/ExactCompare.h"
 
 #include <algorithm>
 #include <array>

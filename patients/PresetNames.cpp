@@ -1,10 +1,12 @@
 #include "patients/PresetNames.h"
 
+#include "engine/StateNames.h"
+
 namespace vexmora
 {
 bool isDefaultPresetName (const juce::String& name)
 {
-    return name.equalsIgnoreCase ("Default");
+    return name.equalsIgnoreCase (stateNames::defaultPreset);
 }
 
 juce::String presetFileTitle (const juce::String& name)
@@ -16,6 +18,6 @@ juce::String presetFileTitle (const juce::String& name)
 
 juce::String presetDisplayNameFor (const juce::String& activePresetName)
 {
-    return isDefaultPresetName (activePresetName) ? juce::String ("Default") : presetFileTitle (activePresetName);
+    return isDefaultPresetName (activePresetName) ? juce::String (stateNames::defaultPreset) : presetFileTitle (activePresetName);
 }
 } // namespace vexmora

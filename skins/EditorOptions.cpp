@@ -1,6 +1,7 @@
 #include "canvas/PluginEditor.h"
 
 #include "canvas/DesignSpace.h"
+#include "canvas/FaceLayout.h"
 #include "canvas/Fonts.h"
 #include "skins/SkinAssets.h"
 #include "skins/SkinLocations.h"
@@ -22,7 +23,7 @@ void drawOutlinedBox (juce::Graphics& g, juce::Rectangle<float> box, float corne
 void drawSkinBox (juce::Graphics& g, const DesignSpace& space, const juce::String& skinName)
 {
     const auto s = space.scale;
-    drawOutlinedBox (g, space.toEditor (50.0f, 250.0f, 370.0f, 58.0f), 5.0f * s, juce::Colour (0xFFC7D8E4), juce::jmax (2.0f * s, 1.0f));
+    drawOutlinedBox (g, space.toEditor (vexmora::face::skinBox), 5.0f * s, juce::Colour (0xFFC7D8E4), juce::jmax (2.0f * s, 1.0f));
 
     g.setColour (juce::Colours::black);
     g.setFont (vexmora::makeFont ("Georgia", 20.0f * s, false));
@@ -41,7 +42,7 @@ void VexmoraAudioProcessorEditor::drawOptionsPanel (juce::Graphics& g)
     const auto space = DesignSpace::forEditorSize (getWidth(), getHeight());
     const auto s = space.scale;
 
-    drawOutlinedBox (g, space.toEditor (25.0f, 100.0f, 430.0f, 230.0f), 8.0f * s, juce::Colour (0xFFA9A9A9), juce::jmax (3.0f * s, 1.0f));
+    drawOutlinedBox (g, space.toEditor (vexmora::face::optionsPanel), 8.0f * s, juce::Colour (0xFFA9A9A9), juce::jmax (3.0f * s, 1.0f));
 
     g.setColour (panelTextColour);
     g.setFont (vexmora::makeFont ("Georgia", 30.0f * s, true));
@@ -53,8 +54,8 @@ void VexmoraAudioProcessorEditor::drawOptionsPanel (juce::Graphics& g)
 
     prepareFace (g);
     face.draw (g, showPercentage ? vexmora::FacePicture::tickboxOn : vexmora::FacePicture::tickbox,
-               showPercentage ? tickboxOnImage : tickboxImage, space.rounded (315.0f, 198.0f, 32.0f, 32.0f));
-    face.draw (g, vexmora::FacePicture::optionsCross, crossImage, space.rounded (410.0f, 112.0f, 32.0f, 32.0f));
+               showPercentage ? tickboxOnImage : tickboxImage, space.rounded (vexmora::face::percentageTickbox));
+    face.draw (g, vexmora::FacePicture::optionsCross, crossImage, space.rounded (vexmora::face::optionsCross));
 
     drawSkinBox (g, space, skinName);
 }
@@ -84,7 +85,7 @@ juce::PopupMenu VexmoraAudioProcessorEditor::buildSkinMenu (const juce::Array<ju
 void VexmoraAudioProcessorEditor::showSkinMenu()
 {
     const auto skinFolders = vexmora::listSkinFolders();
-    const auto skinBox = DesignSpace::forEditorSize (getWidth(), getHeight()).rounded (50.0f, 250.0f, 370.0f, 58.0f);
+    const auto skinBox = DesignSpace::forEditorSize (getWidth(), getHeight()).rounded (vexmora::face::skinBox);
 
     const auto options = juce::PopupMenu::Options()
                              .withTargetScreenArea (localAreaToGlobal (skinBox))

@@ -1,16 +1,12 @@
 #include "canvas/PluginEditor.h"
 
 #include "canvas/DamageModel.h"
+#include "engine/StateNames.h"
 #include "skins/SkinAssets.h"
 #include "skins/SkinIni.h"
 #include "skins/SkinLocations.h"
 
-namespace
-{
-using EditorImage = juce::Image VexmoraAudioProcessorEditor::*;
-
-// Same order as vexmora::skinImagePaths.
-constexpr std::array<EditorImage, 16> skinImageMembers {
+const std::array<juce::Image VexmoraAudioProcessorEditor::*, 16> VexmoraAudioProcessorEditor::skinPictures {
     &VexmoraAudioProcessorEditor::backgroundImage, &VexmoraAudioProcessorEditor::patientImage,
     &VexmoraAudioProcessorEditor::brainImage, &VexmoraAudioProcessorEditor::patientFileBackgroundImage,
     &VexmoraAudioProcessorEditor::settingsIcon, &VexmoraAudioProcessorEditor::helpIcon,
@@ -20,7 +16,6 @@ constexpr std::array<EditorImage, 16> skinImageMembers {
     &VexmoraAudioProcessorEditor::openPatientFileImage, &VexmoraAudioProcessorEditor::tickboxImage,
     &VexmoraAudioProcessorEditor::tickboxOnImage, &VexmoraAudioProcessorEditor::crossImage
 };
-} // namespace
 
 juce::File VexmoraAudioProcessorEditor::chooseStartupSkin()
 {
@@ -54,10 +49,10 @@ void VexmoraAudioProcessorEditor::loadSkin (const juce::File& folder)
 
     auto& state = processorRef.valueTreeState.state;
     if (state.isValid())
-        state.setProperty ("activeSkin", skinName, nullptr);
+        state.setProperty (vexmora::stateNames::activeSkin, skinName, nullptr);
 
-    for (size_t i = 0; i < skinImageMembers.size(); ++i)
-        this->*skinImageMembers[i] = vexmora::loadSkinImage (folder, vexmora::skinImagePaths[i]);
+    for (size_t i = 0; i < skinPictures.size(); ++i)
+        this->*skinPictures[i] = vexmora::loadSkinImage (folder, vexmora::skinImagePaths[i]);
 
     vexmora::makeBlackSilhouette (helpIcon);
     toolOutlines = { vexmora::outlineOf (hammerActiveImage), vexmora::outlineOf (scalpelActiveImage) };

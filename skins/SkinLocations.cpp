@@ -1,5 +1,6 @@
 #include "skins/SkinLocations.h"
 
+#include "engine/StateNames.h"
 #include "input/ApplicationDataFolder.h"
 #include "input/FileReading.h"
 #include "input/FileWriting.h"
@@ -183,6 +184,6 @@ void openUserSkinsFolder (const juce::File& applicationDataFolder,
 
 juce::String activeSkinOf (const juce::ValueTree& state)
 {
-    return state.getProperty ("activeSkin", "default").toString();
+    return state.getProperty (stateNames::activeSkin, stateNames::defaultSkin).toString();
 }
 } // namespace vexmora

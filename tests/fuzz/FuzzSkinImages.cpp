@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "canvas/PluginEditor.h"
+#include "tests/support/EditorStateProbe.h"
 
 #include <algorithm>
 
@@ -28,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     VexmoraAudioProcessor processor;
     VexmoraAudioProcessorEditor editor (processor);
-    editor.loadSkin (skinFolder);
-    editor.timerCallback();
+    EditorStateProbe::loadSkin (editor, skinFolder);
+    EditorStateProbe::timerCallback (editor);
 
     // A small frame keeps the framework's scaled image fills cheap while every drawing step still runs.
     juce::Image frame (juce::Image::ARGB, 48, 48, true);

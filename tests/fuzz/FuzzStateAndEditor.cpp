@@ -3,6 +3,7 @@
 
 #include "canvas/PluginEditor.h"
 #include "engine/Parameters.h"
+#include "tests/support/EditorStateProbe.h"
 
 #include <cstdlib>
 
@@ -26,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
         if (auto* vexmoraEditor = dynamic_cast<VexmoraAudioProcessorEditor*> (editor.get()))
         {
-            vexmoraEditor->timerCallback();
-            vexmoraEditor->rebuildDamagedBrainCache();
+            EditorStateProbe::timerCallback (*vexmoraEditor);
+            EditorStateProbe::rebuildDamagedBrainCache (*vexmoraEditor);
         }
     }
 

@@ -3,6 +3,7 @@
 #include "canvas/PluginEditor.h"
 #include "engine/PluginProcessor.h"
 #include "skins/SkinLocations.h"
+#include "tests/support/EditorStateProbe.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -87,9 +88,9 @@ void loadPatientIntoEditor (const uint8_t* data, size_t size)
 
     VexmoraAudioProcessor processor;
     VexmoraAudioProcessorEditor editor (processor);
-    editor.loadPreset ("fuzzed");
-    editor.timerCallback();
-    editor.rebuildDamagedBrainCache();
+    EditorStateProbe::loadPreset (editor, "fuzzed");
+    EditorStateProbe::timerCallback (editor);
+    EditorStateProbe::rebuildDamagedBrainCache (editor);
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);

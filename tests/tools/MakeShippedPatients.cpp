@@ -6,6 +6,7 @@
 #include "canvas/ToolRules.h"
 #include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
+#include "tests/support/EditorStateProbe.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -38,14 +39,14 @@ const std::vector<Patient> patients {
 /** A pixel of the zone picked by its share of the zone's pixel list, so blows spread over the zone. */
 juce::Point<float> zonePoint (const VexmoraAudioProcessorEditor& editor, int zone, float share)
 {
-    const auto& pixels = editor.zonePixels[(size_t) zone];
+    const auto& pixels = EditorStateProbe::zonePixels (editor)[(size_t) zone];
     return pixels[juce::jlimit ((size_t) 0, pixels.size() - 1, (size_t) (share * (float) pixels.size()))].toFloat();
 }
 
 void applyDamage (VexmoraAudioProcessorEditor& editor, const Damage& damage)
 {
     for (int blow = 0; blow < damage.hammerBlows; ++blow)
-        vexmora::tools::strikeWithHammer (editor.marks, damage.zone,
+        vexmora::tools::strikeWithHammer (EditorStateProbe::marks (editor), damage.zone,
                                           zonePoint (editor, damage.zone, ((float) blow + 0.5f) / (float) damage.hammerBlows));
 
     for (int cut = 0; cut < damage.scalpelCuts; ++cut)
@@ -58,12 +59,12 @@ void applyDamage (VexmoraAudioProcessorEditor& editor, const Damage& damage)
         for (int step = 0; step <= 12; ++step)
         {
             const auto point = start + (end - start) * ((float) step / 12.0f);
-            if (! editor.isBrainPixel (point) || vexmora::zoneAt (point.x / (float) editor.brainImage.getWidth(),
-                                                                  point.y / (float) editor.brainImage.getHeight())
-                                                     != damage.zone)
+            const auto& brain = EditorStateProbe::brainImage (editor);
+            if (! EditorStateProbe::isBrainPixel (editor, point)
+                || vexmora::zoneAt (point.x / (float) brain.getWidth(), point.y / (float) brain.getHeight()) != damage.zone)
                 continue;
 
-            vexmora::tools::cutWithScalpel (editor.marks, damage.zone, lastCut, point, editor.brainImage);
+            vexmora::tools::cutWithScalpel (EditorStateProbe::marks (editor), damage.zone, lastCut, point, brain);
             lastCut = point;
         }
     }
@@ -73,18 +74,18 @@ bool makePatient (const Patient& patient, const juce::File& skinFolder, const ju
 {
     VexmoraAudioProcessor processor;
     VexmoraAudioProcessorEditor editor (processor);
-    editor.loadSkin (skinFolder);
-    if (editor.brainImage.isNull())
+    EditorStateProbe::loadSkin (editor, skinFolder);
+    if (EditorStateProbe::brainImage (editor).isNull())
         return false;
 
     for (const auto& damage : patient.damage)
         applyDamage (editor, damage);
 
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
-        editor.updateZoneDamage (zone);
-    editor.syncMarksToState();
-    editor.cacheDirty = true;
-    editor.savePreset (patient.name);
+        EditorStateProbe::updateZoneDamage (editor, zone);
+    EditorStateProbe::syncMarksToState (editor);
+    EditorStateProbe::cacheDirty (editor) = true;
+    EditorStateProbe::savePreset (editor, patient.name);
 
     const auto saved = home.getChildFile (".config/Vexmora/presets").getChildFile (juce::String (patient.name) + ".vxp");
     std::cout << patient.name << ":";

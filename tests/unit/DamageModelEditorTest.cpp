@@ -1,6 +1,7 @@
 #include "tests/unit/EditorShellTestSupport.h"
 
 #include "canvas/ToolRules.h"
+#include "engine/StateNames.h"
 #include "input/InputLimits.h"
 
 #include <cmath>
@@ -13,25 +14,25 @@ class DamageModelEditor : public editortest::EditorFixture
 protected:
     juce::ValueTree stateMarks() const
     {
-        return processor.valueTreeState.state.getChildWithName (vexmora::damageMarksTypeName);
+        return processor.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks);
     }
 
     /** A zone's pixel at the given share of its pixel list, as a brain point. */
     juce::Point<float> zonePixel (int zone, float share) const
     {
-        const auto& pixels = editor->zonePixels[(size_t) zone];
+        const auto& pixels = EditorStateProbe::zonePixels (*editor)[(size_t) zone];
         return pixels[(size_t) (share * (float) (pixels.size() - 1))].toFloat();
     }
 
     void addMark (int zone, juce::Point<float> centre, float radius)
     {
-        vexmora::tools::appendMark (editor->marks, zone, centre, radius);
+        vexmora::tools::appendMark (EditorStateProbe::marks (*editor), zone, centre, radius);
     }
 
     void updateAllZones()
     {
         for (int zone = 0; zone < vexmora::zoneCount; ++zone)
-            editor->updateZoneDamage (zone);
+            EditorStateProbe::updateZoneDamage (*editor, zone);
     }
 
     /** Saves the processor state and restores it, as a host does. */
@@ -55,55 +56,57 @@ TEST_F (DamageModelEditor, ZoneDamageIsTheDestroyedShareOfItsPixels)
     EXPECT_EQ (parameterValue (0), 0.0f) << "a huge mark removes only pixels of its own zone";
     EXPECT_EQ (parameterValue (5), 0.0f);
 
-    const auto expected = vexmora::destroyedFraction (editor->zonePixels[1], editor->zoneFields[1], 480);
+    const auto expected = vexmora::destroyedFraction (EditorStateProbe::zonePixels (*editor)[1],
+                                                      EditorStateProbe::zoneFields (*editor)[1], 480);
     EXPECT_GT (expected, 0.05f);
     EXPECT_NEAR (parameterValue (1), expected, 0.0005f);
-    EXPECT_FALSE (editor->anyZoneFieldStale);
+    for (const auto stale : EditorStateProbe::zoneFieldStale (*editor))
+        EXPECT_FALSE (stale);
 }
 
 TEST_F (DamageModelEditor, FieldsAreRebuiltOnlyWhenStale)
 {
     addMark (2, zonePixel (2, 0.5f), 42.0f);
-    editor->rebuildZoneField (2);
-    EXPECT_FALSE (editor->zoneFieldStale[2]);
-    EXPECT_TRUE (editor->anyZoneFieldStale);
+    EditorStateProbe::rebuildZoneField (*editor, 2);
+    EXPECT_FALSE (EditorStateProbe::zoneFieldStale (*editor)[2]);
+    EXPECT_TRUE (EditorStateProbe::zoneFieldStale (*editor)[1]) << "only the rebuilt zone's field is fresh";
 
-    const auto before = editor->zoneFields[2];
-    editor->marks.clear();
-    editor->rebuildZoneField (2);
-    EXPECT_EQ (editor->zoneFields[2], before) << "a field that is not stale is kept";
+    const auto before = EditorStateProbe::zoneFields (*editor)[2];
+    EditorStateProbe::marks (*editor).clear();
+    EditorStateProbe::rebuildZoneField (*editor, 2);
+    EXPECT_EQ (EditorStateProbe::zoneFields (*editor)[2], before) << "a field that is not stale is kept";
 
-    editor->rebuildZoneField (-1);
-    editor->rebuildZoneField (6);
-    editor->invalidateDamageRender();
-    EXPECT_TRUE (editor->cacheDirty);
-    EXPECT_FALSE (editor->damagedBrainCache.isValid());
-    editor->rebuildZoneField (2);
-    EXPECT_EQ (std::count (editor->zoneFields[2].begin(), editor->zoneFields[2].end(), vexmora::unreachedFieldValue),
-               480 * 400);
+    EditorStateProbe::rebuildZoneField (*editor, -1);
+    EditorStateProbe::rebuildZoneField (*editor, 6);
+    EditorStateProbe::invalidateDamageRender (*editor);
+    EXPECT_TRUE (EditorStateProbe::cacheDirty (*editor));
+    EXPECT_FALSE (EditorStateProbe::damagedBrainCache (*editor).isValid());
+    EditorStateProbe::rebuildZoneField (*editor, 2);
+    const auto& field = EditorStateProbe::zoneFields (*editor)[2];
+    EXPECT_EQ (std::count (field.begin(), field.end(), vexmora::unreachedFieldValue), 480 * 400);
 }
 
 TEST_F (DamageModelEditor, WithoutBrainImageNothingIsMeasuredOrPlaced)
 {
-    editor->brainImage = {};
-    editor->zonePixels = {};
+    EditorStateProbe::brainImage (*editor) = {};
+    EditorStateProbe::zonePixels (*editor) = {};
     parameter (4).setValueNotifyingHost (0.25f);
     addMark (4, { 10.0f, 10.0f }, 42.0f);
 
-    editor->updateZoneDamage (4);
-    editor->fitMarksToParameters();
+    EditorStateProbe::updateZoneDamage (*editor, 4);
+    EditorStateProbe::fitMarksToParameters (*editor);
 
     EXPECT_NEAR (parameterValue (4), 0.25f, 0.0005f);
-    EXPECT_EQ (editor->marks[0].radius, 42.0f);
-    EXPECT_FALSE (editor->isBrainPixel ({ 10.0f, 10.0f }));
+    EXPECT_EQ (EditorStateProbe::marks (*editor)[0].radius, 42.0f);
+    EXPECT_FALSE (EditorStateProbe::isBrainPixel (*editor, { 10.0f, 10.0f }));
 }
 
 TEST_F (DamageModelEditor, MarksSurviveAHostRoundTripIncludingForeignZones)
 {
     addMark (7, { 240.0f, 200.0f }, 96.0f);
     addMark (0, zonePixel (0, 0.3f), 42.0f);
-    editor->marks[1].strength = 0.4f;
-    editor->syncMarksToState();
+    EditorStateProbe::marks (*editor)[1].strength = 0.4f;
+    EditorStateProbe::syncMarksToState (*editor);
 
     VexmoraAudioProcessor restored;
     hostRoundTrip (restored);
@@ -111,13 +114,13 @@ TEST_F (DamageModelEditor, MarksSurviveAHostRoundTripIncludingForeignZones)
     editor = std::make_unique<VexmoraAudioProcessorEditor> (restored);
     installBrain (editortest::ovalBrain());
 
-    ASSERT_EQ (editor->marks.size(), 2u);
-    EXPECT_EQ (editor->marks[0].zone, 7);
-    EXPECT_EQ (editor->marks[0].radius, 96.0f);
-    EXPECT_EQ (editor->marks[1].strength, 0.4f);
+    ASSERT_EQ (EditorStateProbe::marks (*editor).size(), 2u);
+    EXPECT_EQ (EditorStateProbe::marks (*editor)[0].zone, 7);
+    EXPECT_EQ (EditorStateProbe::marks (*editor)[0].radius, 96.0f);
+    EXPECT_EQ (EditorStateProbe::marks (*editor)[1].strength, 0.4f);
 
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
-        editor->updateZoneDamage (zone);
+        EditorStateProbe::updateZoneDamage (*editor, zone);
 
     for (int zone = 1; zone < vexmora::zoneCount; ++zone)
         EXPECT_EQ (restored.valueTreeState.getParameter (vexmora::parameters::ids[(size_t) zone])->getValue(), 0.0f)
@@ -130,28 +133,28 @@ TEST_F (DamageModelEditor, MarksSurviveAHostRoundTripIncludingForeignZones)
 TEST_F (DamageModelEditor, SyncKeepsOneMarksChildAtTheEndAndOtherContent)
 {
     auto& state = processor.valueTreeState.state;
-    state.setProperty ("activePreset", "Deep/coma", nullptr);
+    state.setProperty (vexmora::stateNames::activePreset, "Deep/coma", nullptr);
     state.appendChild (vexmora::marksToTree ({ { 1, 1.0f, 1.0f, 6.0f, 1.0f, 0 } }), nullptr);
     state.appendChild (juce::ValueTree ("Other"), nullptr);
 
     addMark (2, { 5.0f, 6.0f }, 42.0f);
-    editor->syncMarksToState();
+    EditorStateProbe::syncMarksToState (*editor);
 
     int marksChildren = 0;
     for (const auto& child : state)
-        marksChildren += child.hasType (vexmora::damageMarksTypeName) ? 1 : 0;
+        marksChildren += child.hasType (vexmora::stateNames::damageMarks) ? 1 : 0;
 
     EXPECT_EQ (marksChildren, 1);
-    EXPECT_TRUE (state.getChild (state.getNumChildren() - 1).hasType (vexmora::damageMarksTypeName));
+    EXPECT_TRUE (state.getChild (state.getNumChildren() - 1).hasType (vexmora::stateNames::damageMarks));
     EXPECT_TRUE (state.getChildWithName ("Other").isValid());
-    EXPECT_EQ (state["activePreset"].toString(), "Deep/coma");
+    EXPECT_EQ (state[vexmora::stateNames::activePreset].toString(), "Deep/coma");
     ASSERT_EQ (stateMarks().getNumChildren(), 1) << "the editor's marks replace the old child";
     EXPECT_EQ ((int) stateMarks().getChild (0)["zone"], 2);
-    EXPECT_EQ (editor->marksFingerprint, editor->computeMarksFingerprint());
+    EXPECT_EQ (EditorStateProbe::marksFingerprint (*editor), EditorStateProbe::computeMarksFingerprint (*editor));
 
-    editor->marks.push_back ({ 3, 1.0f, 1.0f, 6.0f, 1.0f, 0 });
-    editor->timerCallback();
-    EXPECT_EQ (editor->marks.size(), 2u) << "the editor's own write is not taken for a restore";
+    EditorStateProbe::marks (*editor).push_back ({ 3, 1.0f, 1.0f, 6.0f, 1.0f, 0 });
+    EditorStateProbe::timerCallback (*editor);
+    EXPECT_EQ (EditorStateProbe::marks (*editor).size(), 2u) << "the editor's own write is not taken for a restore";
 }
 
 TEST_F (DamageModelEditor, LoadingReadsDefaultsAndLeavesCacheAlone)
@@ -160,22 +163,21 @@ TEST_F (DamageModelEditor, LoadingReadsDefaultsAndLeavesCacheAlone)
     marksTree.appendChild (juce::ValueTree ("Mark").setProperty ("zone", 4, nullptr).setProperty ("radius", 6.0, nullptr), nullptr);
     processor.valueTreeState.state.appendChild (marksTree, nullptr);
 
-    editor->cacheDirty = false;
-    editor->zoneFieldStale.fill (false);
-    editor->anyZoneFieldStale = false;
-    editor->loadMarksFromState();
+    EditorStateProbe::cacheDirty (*editor) = false;
+    EditorStateProbe::zoneFieldStale (*editor).fill (false);
+    EditorStateProbe::loadMarksFromState (*editor);
 
-    ASSERT_EQ (editor->marks.size(), 1u);
-    EXPECT_EQ (editor->marks[0].strength, 1.0f);
-    EXPECT_EQ (editor->marks[0].zone, 4);
-    EXPECT_FALSE (editor->cacheDirty);
-    EXPECT_TRUE (editor->anyZoneFieldStale);
-    EXPECT_TRUE (editor->zoneFieldStale[3]);
+    ASSERT_EQ (EditorStateProbe::marks (*editor).size(), 1u);
+    EXPECT_EQ (EditorStateProbe::marks (*editor)[0].strength, 1.0f);
+    EXPECT_EQ (EditorStateProbe::marks (*editor)[0].zone, 4);
+    EXPECT_FALSE (EditorStateProbe::cacheDirty (*editor));
+    for (const auto stale : EditorStateProbe::zoneFieldStale (*editor))
+        EXPECT_TRUE (stale);
 
     processor.valueTreeState.state.removeChild (marksTree, nullptr);
-    editor->loadMarksFromState();
-    EXPECT_TRUE (editor->marks.empty());
-    EXPECT_TRUE (editor->computeMarksFingerprint().isEmpty());
+    EditorStateProbe::loadMarksFromState (*editor);
+    EXPECT_TRUE (EditorStateProbe::marks (*editor).empty());
+    EXPECT_TRUE (EditorStateProbe::computeMarksFingerprint (*editor).isEmpty());
 }
 
 TEST_F (DamageModelEditor, OpenEditorFollowsAHostRestoreOfMarksOnItsNextTick)
@@ -183,33 +185,33 @@ TEST_F (DamageModelEditor, OpenEditorFollowsAHostRestoreOfMarksOnItsNextTick)
     VexmoraAudioProcessor other;
     {
         VexmoraAudioProcessorEditor otherEditor (other);
-        vexmora::tools::appendMark (otherEditor.marks, 5, { 300.0f, 300.0f }, 42.0f);
-        vexmora::tools::appendMark (otherEditor.marks, 5, { 350.0f, 300.0f }, 6.0f);
-        otherEditor.syncMarksToState();
+        vexmora::tools::appendMark (EditorStateProbe::marks (otherEditor), 5, { 300.0f, 300.0f }, 42.0f);
+        vexmora::tools::appendMark (EditorStateProbe::marks (otherEditor), 5, { 350.0f, 300.0f }, 6.0f);
+        EditorStateProbe::syncMarksToState (otherEditor);
     }
 
     // Presses and releases before the restore must not stop the follow-up.
-    editor->toolKind = ToolKind::none;
+    pickTool (ToolKind::none);
     pressAt (editorPointOf (zonePixel (0, 0.5f)));
     release();
-    ASSERT_EQ (editor->marks.size(), 1u);
-    editor->cacheDirty = false;
+    ASSERT_EQ (EditorStateProbe::marks (*editor).size(), 1u);
+    EditorStateProbe::cacheDirty (*editor) = false;
 
     juce::MemoryBlock blob;
     other.getStateInformation (blob);
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
-    editor->timerCallback();
+    EditorStateProbe::timerCallback (*editor);
 
-    ASSERT_EQ (editor->marks.size(), 2u);
-    EXPECT_EQ (editor->marks[0].zone, 5);
-    EXPECT_TRUE (editor->cacheDirty);
-    EXPECT_FALSE (editor->damagedBrainCache.isValid());
-    EXPECT_EQ (editor->marksFingerprint, editor->computeMarksFingerprint());
+    ASSERT_EQ (EditorStateProbe::marks (*editor).size(), 2u);
+    EXPECT_EQ (EditorStateProbe::marks (*editor)[0].zone, 5);
+    EXPECT_TRUE (EditorStateProbe::cacheDirty (*editor));
+    EXPECT_FALSE (EditorStateProbe::damagedBrainCache (*editor).isValid());
+    EXPECT_EQ (EditorStateProbe::marksFingerprint (*editor), EditorStateProbe::computeMarksFingerprint (*editor));
 
     pressAt (editorPointOf (zonePixel (2, 0.5f)));
     release();
-    ASSERT_EQ (editor->marks.size(), 3u) << "the next application adds to the restored marks";
-    EXPECT_EQ (editor->marks[2].zone, 2);
+    ASSERT_EQ (EditorStateProbe::marks (*editor).size(), 3u) << "the next application adds to the restored marks";
+    EXPECT_EQ (EditorStateProbe::marks (*editor)[2].zone, 2);
     EXPECT_EQ (stateMarks().getNumChildren(), 3);
 }
 
@@ -219,18 +221,18 @@ TEST_F (DamageModelEditor, FittingReachesEachTargetAndLeavesZerosAlone)
         for (int i = 0; i < 5; ++i)
             addMark (zone, zonePixel (zone, 0.1f + 0.2f * (float) i), 20.0f);
 
-    editor->marks[0].strength = 0.5f;
-    const auto before = editor->marks;
+    EditorStateProbe::marks (*editor)[0].strength = 0.5f;
+    const auto before = EditorStateProbe::marks (*editor);
     const float targets[] = { 0.6f, 0.0f, 0.05f, 0.35f, 0.95f, 0.2f };
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         parameter (zone).setValueNotifyingHost (targets[zone]);
 
-    editor->fitMarksToParameters();
+    EditorStateProbe::fitMarksToParameters (*editor);
 
     for (size_t i = 0; i < before.size(); ++i)
     {
         const auto& was = before[i];
-        const auto& now = editor->marks[i];
+        const auto& now = EditorStateProbe::marks (*editor)[i];
         EXPECT_EQ (now.x, was.x);
         EXPECT_EQ (now.strength, was.strength);
         EXPECT_EQ (now.seed, was.seed);
@@ -240,9 +242,9 @@ TEST_F (DamageModelEditor, FittingReachesEachTargetAndLeavesZerosAlone)
         }
     }
 
-    EXPECT_TRUE (editor->cacheDirty);
-    EXPECT_EQ (stateMarks().getNumChildren(), (int) editor->marks.size());
-    EXPECT_EQ ((double) stateMarks().getChild (0)["radius"], (double) editor->marks[0].radius);
+    EXPECT_TRUE (EditorStateProbe::cacheDirty (*editor));
+    EXPECT_EQ (stateMarks().getNumChildren(), (int) EditorStateProbe::marks (*editor).size());
+    EXPECT_EQ ((double) stateMarks().getChild (0)["radius"], (double) EditorStateProbe::marks (*editor)[0].radius);
 
     updateAllZones();
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
@@ -293,22 +295,22 @@ TEST_F (DamageModelEditor, AbsurdMarksFromTheStateNeitherCrashNorHang)
     }
     processor.valueTreeState.state.appendChild (marksTree, nullptr);
 
-    editor->timerCallback();
-    ASSERT_EQ (editor->marks.size(), vexmora::limits::mostMarks) << "the rest lie beyond the cap";
-    for (const auto& mark : editor->marks)
+    EditorStateProbe::timerCallback (*editor);
+    ASSERT_EQ (EditorStateProbe::marks (*editor).size(), vexmora::limits::mostMarks) << "the rest lie beyond the cap";
+    for (const auto& mark : EditorStateProbe::marks (*editor))
         ASSERT_FALSE (std::isnan (mark.x) || std::isnan (mark.y) || std::isnan (mark.radius) || std::isnan (mark.strength))
             << "a NaN reads as 0";
 
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         parameter (zone).setValueNotifyingHost (0.5f);
-    editor->fitMarksToParameters();
+    EditorStateProbe::fitMarksToParameters (*editor);
     updateAllZones();
 
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         EXPECT_TRUE (parameterValue (zone) >= 0.0f && parameterValue (zone) <= 1.0f) << zone;
 
-    editor->toolKind = ToolKind::hammer;
+    pickTool (ToolKind::hammer);
     pressAt (editorPointOf (zonePixel (3, 0.5f)));
-    EXPECT_EQ (stateMarks().getNumChildren(), (int) editor->marks.size());
+    EXPECT_EQ (stateMarks().getNumChildren(), (int) EditorStateProbe::marks (*editor).size());
     EXPECT_FALSE (stateMarks().toXmlString().containsIgnoreCase ("nan")) << "the marks written back are numbers";
 }

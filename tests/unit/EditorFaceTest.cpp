@@ -1,6 +1,7 @@
 #include "canvas/DesignSpace.h"
 #include "canvas/EditorFace.h"
 #include "skins/SkinAssets.h"
+#include "EditorSizes.h"
 #include "ImageDifference.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,6 @@ struct Placing
     juce::RectanglePlacement placement;
 };
 
-struct FaceSize
-{
-    int width, height;
-    float displayScale;
-};
-
 const Placing placings[] {
     { "background.png", { 0, 0, 1536, 1153 }, juce::RectanglePlacement::centred },
     { "patient.png", { 535, 320, 530, 544 }, juce::RectanglePlacement::centred },
@@ -32,7 +27,7 @@ const Placing placings[] {
     { "patient_file_bg.png", { 1206, 68, 330, 764 }, juce::RectanglePlacement::stretchToFit },
 };
 
-class ScaledPictures : public ::testing::TestWithParam<FaceSize>
+class ScaledPictures : public ::testing::TestWithParam<EditorSize>
 {
 };
 
@@ -74,8 +69,9 @@ TEST_P (ScaledPictures, LookLikeTheWindowsOwnResamplingWithinOneStepPerChannel)
 }
 
 INSTANTIATE_TEST_SUITE_P (EditorSizes, ScaledPictures,
-                          ::testing::Values (FaceSize { 640, 360, 1.0f }, FaceSize { 800, 450, 1.0f }, FaceSize { 1600, 900, 1.0f },
-                                             FaceSize { 640, 360, 2.0f }, FaceSize { 1600, 900, 2.0f }));
+                          ::testing::Values (EditorSize { 640, 360, 1.0f }, EditorSize { 800, 450, 1.0f }, EditorSize { 1600, 900, 1.0f },
+                                             EditorSize { 640, 360, 2.0f }, EditorSize { 1600, 900, 2.0f }),
+                          EditorSizeName());
 
 /** The picture a scaled picture puts onto a plain wall. */
 juce::Image shownOnAWall (const vexmora::ScaledPicture& scaled, juce::Rectangle<int> box, float displayScale)

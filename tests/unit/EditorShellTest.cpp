@@ -1,6 +1,8 @@
 #include "tests/unit/EditorShellTestSupport.h"
 #include "tests/unit/EngineTestSupport.h"
 
+#include "engine/StateNames.h"
+
 #include <thread>
 
 namespace
@@ -51,10 +53,11 @@ TEST_F (EditorShell, DesignSpaceIsScaledAndCentred)
     for (const auto& c : cases)
     {
         editor->setSize (c.width, c.height);
-        EXPECT_FLOAT_EQ (editor->designScale(), c.scale) << c.width;
-        EXPECT_EQ (editor->designOffset(), c.offset) << c.width;
+        EXPECT_FLOAT_EQ (EditorStateProbe::designScale (*editor), c.scale) << c.width;
+        EXPECT_EQ (EditorStateProbe::designOffset (*editor), c.offset) << c.width;
 
-        const auto design = editor->toDesign ({ (float) c.offset.x + 100.0f * c.scale, (float) c.offset.y + 50.0f * c.scale });
+        const auto design = EditorStateProbe::toDesign (*editor, { (float) c.offset.x + 100.0f * c.scale,
+                                                                   (float) c.offset.y + 50.0f * c.scale });
         EXPECT_NEAR (design.x, 100.0f, 1.0e-3f) << c.width;
         EXPECT_NEAR (design.y, 50.0f, 1.0e-3f) << c.width;
     }
@@ -65,7 +68,7 @@ TEST_F (EditorShell, StartsAt800By450AndResizesOnlyAt16By9WithinLimits)
     EXPECT_EQ (editor->getWidth(), 800);
     EXPECT_EQ (editor->getHeight(), 450);
     EXPECT_TRUE (editor->isResizable());
-    ASSERT_EQ (editor->getConstrainer(), &editor->aspectConstrainer);
+    ASSERT_EQ (editor->getConstrainer(), &EditorStateProbe::aspectConstrainer (*editor));
 
     struct Case { int requestedWidth, requestedHeight; };
     const Case cases[] = { { 1000, 1000 }, { 3000, 1000 }, { 100, 100 }, { 1280, 720 }, { 700, 390 } };
@@ -73,7 +76,8 @@ TEST_F (EditorShell, StartsAt800By450AndResizesOnlyAt16By9WithinLimits)
     for (const auto& c : cases)
     {
         juce::Rectangle<int> bounds (0, 0, c.requestedWidth, c.requestedHeight);
-        editor->aspectConstrainer.checkBounds (bounds, editor->getBounds(), { 0, 0, 10000, 10000 }, false, false, true, true);
+        EditorStateProbe::aspectConstrainer (*editor).checkBounds (bounds, editor->getBounds(), { 0, 0, 10000, 10000 },
+                                                                   false, false, true, true);
 
         EXPECT_GE (bounds.getWidth(), 640) << c.requestedWidth;
         EXPECT_LE (bounds.getWidth(), 1600) << c.requestedWidth;
@@ -88,7 +92,7 @@ TEST_F (EditorShell, InvisibleSlidersCoverTheBrainAndFollowTheParameters)
     // 800 x 450: cells of 208 / 2 by 173 / 3 pixels from (304, 166).
     for (int i = 0; i < 6; ++i)
     {
-        const auto& slider = editor->zoneSliders[(size_t) i];
+        const auto& slider = EditorStateProbe::zoneSliders (*editor)[(size_t) i];
         EXPECT_EQ (slider.getBounds(), juce::Rectangle<int> (304 + (i % 2) * 104, 166 + (i / 2) * 57, 104, 57)) << i;
         EXPECT_EQ (slider.getAlpha(), 0.0f);
         EXPECT_TRUE (slider.isVisible());
@@ -100,15 +104,15 @@ TEST_F (EditorShell, InvisibleSlidersCoverTheBrainAndFollowTheParameters)
         slider.getInterceptsMouseClicks (self, children);
         EXPECT_FALSE (self);
         EXPECT_FALSE (children);
-        EXPECT_NE (editor->sliderAttachments[(size_t) i], nullptr);
+        EXPECT_NE (EditorStateProbe::sliderAttachments (*editor)[(size_t) i], nullptr);
     }
 
     parameter (3).setValueNotifyingHost (0.42f);
-    EXPECT_NEAR (editor->zoneSliders[3].getValue(), 0.42, 0.0005);
-    EXPECT_EQ (editor->zoneSliders[2].getValue(), 0.0);
+    EXPECT_NEAR (EditorStateProbe::zoneSliders (*editor)[3].getValue(), 0.42, 0.0005);
+    EXPECT_EQ (EditorStateProbe::zoneSliders (*editor)[2].getValue(), 0.0);
 
     editor->setSize (1600, 900);
-    EXPECT_EQ (editor->zoneSliders[5].getBounds(), juce::Rectangle<int> (609 + 208, 333 + 2 * 115, 208, 115));
+    EXPECT_EQ (EditorStateProbe::zoneSliders (*editor)[5].getBounds(), juce::Rectangle<int> (609 + 208, 333 + 2 * 115, 208, 115));
 }
 
 TEST (EditorShellStartup, FreshStateIsResetButARestoredOneKeepsItsParameters)
@@ -125,7 +129,7 @@ TEST (EditorShellStartup, FreshStateIsResetButARestoredOneKeepsItsParameters)
 
     VexmoraAudioProcessor restored;
     setAllParameters (restored, 0.5f);
-    restored.valueTreeState.state.setProperty ("activeSkin", "no such skin", nullptr);
+    restored.valueTreeState.state.setProperty (vexmora::stateNames::activeSkin, "no such skin", nullptr);
     {
         VexmoraAudioProcessorEditor editor (restored);
         for (auto* id : vexmora::parameters::ids)
@@ -145,16 +149,16 @@ TEST (EditorShellStartup, NameBoxShowsTheActivePatientsLastNameComponent)
     for (const auto& c : cases)
     {
         VexmoraAudioProcessor processor;
-        processor.valueTreeState.state.setProperty ("activePreset", c.activePreset, nullptr);
+        processor.valueTreeState.state.setProperty (vexmora::stateNames::activePreset, c.activePreset, nullptr);
         VexmoraAudioProcessorEditor editor (processor);
-        EXPECT_EQ (editor.presetDisplayName, juce::String (c.shown)) << c.activePreset;
-        EXPECT_EQ (editor.activePresetName, juce::String (c.activePreset));
+        EXPECT_EQ (EditorStateProbe::presetDisplayName (editor), juce::String (c.shown)) << c.activePreset;
+        EXPECT_EQ (EditorStateProbe::activePresetName (editor), juce::String (c.activePreset));
     }
 
     VexmoraAudioProcessor unnamed;
     VexmoraAudioProcessorEditor editor (unnamed);
-    EXPECT_EQ (editor.activePresetName, "Default");
-    EXPECT_EQ (editor.presetDisplayName, "Default");
+    EXPECT_EQ (EditorStateProbe::activePresetName (editor), "Default");
+    EXPECT_EQ (EditorStateProbe::presetDisplayName (editor), "Default");
 }
 
 TEST_F (EditorShell, StartsWithMarksFromTheStateAndItsFingerprint)
@@ -163,13 +167,14 @@ TEST_F (EditorShell, StartsWithMarksFromTheStateAndItsFingerprint)
     other.valueTreeState.state.appendChild (vexmora::marksToTree ({ { 2, 10.0f, 20.0f, 42.0f, 0.7f, 62 } }), nullptr);
 
     VexmoraAudioProcessorEditor second (other);
-    ASSERT_EQ (second.marks.size(), 1u);
-    EXPECT_EQ (second.marks[0].strength, 0.7f);
-    EXPECT_FALSE (second.marksFingerprint.isEmpty());
-    EXPECT_EQ (second.marksFingerprint, second.computeMarksFingerprint());
-    EXPECT_FALSE (second.optionsOpen || second.patientPanelOpen || second.helpVisible);
-    EXPECT_TRUE (second.showPercentage);
-    EXPECT_EQ (second.toolKind, ToolKind::none);
+    ASSERT_EQ (EditorStateProbe::marks (second).size(), 1u);
+    EXPECT_EQ (EditorStateProbe::marks (second)[0].strength, 0.7f);
+    EXPECT_FALSE (EditorStateProbe::marksFingerprint (second).isEmpty());
+    EXPECT_EQ (EditorStateProbe::marksFingerprint (second), EditorStateProbe::computeMarksFingerprint (second));
+    EXPECT_FALSE (EditorStateProbe::optionsOpen (second) || EditorStateProbe::patientPanelOpen (second)
+                  || EditorStateProbe::helpVisible (second));
+    EXPECT_TRUE (EditorStateProbe::showPercentage (second));
+    EXPECT_EQ (EditorStateProbe::toolKind (second), ToolKind::none);
 }
 
 // JUCE's VST3 client holds a value told off its message thread until the next processed block and

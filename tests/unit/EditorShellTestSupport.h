@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "canvas/DamageModel.h"
+#include "canvas/FaceLayout.h"
 #include "canvas/PluginEditor.h"
 #include "engine/Parameters.h"
 #include "support/EditorMouse.h"
 #include "support/UserFolders.h"
+#include "tests/support/EditorStateProbe.h"
 
 #include <memory>
 #include <optional>
@@ -61,9 +63,9 @@ protected:
 
     void installBrain (const juce::Image& brain)
     {
-        editor->brainImage = brain;
-        editor->zonePixels = vexmora::buildZonePixels (brain);
-        editor->invalidateDamageRender();
+        EditorStateProbe::brainImage (*editor) = brain;
+        EditorStateProbe::zonePixels (*editor) = vexmora::buildZonePixels (brain);
+        EditorStateProbe::invalidateDamageRender (*editor);
     }
 
     juce::RangedAudioParameter& parameter (int zone) const
@@ -76,16 +78,16 @@ protected:
     /** Editor pixel position that maps onto the given brain-image point. */
     juce::Point<float> editorPointOf (juce::Point<float> brainPoint) const
     {
-        const auto scale = editor->designScale();
-        const auto offset = editor->designOffset().toFloat();
-        const auto designX = 585.0f + brainPoint.x * 400.0f / (float) editor->brainImage.getWidth();
-        const auto designY = 330.0f + brainPoint.y * 333.0f / (float) editor->brainImage.getHeight();
+        const auto scale = EditorStateProbe::designScale (*editor);
+        const auto offset = EditorStateProbe::designOffset (*editor).toFloat();
+        const auto designX = 585.0f + brainPoint.x * 400.0f / (float) EditorStateProbe::brainImage (*editor).getWidth();
+        const auto designY = 330.0f + brainPoint.y * 333.0f / (float) EditorStateProbe::brainImage (*editor).getHeight();
         return { designX * scale + offset.x, designY * scale + offset.y };
     }
 
     juce::Point<float> editorPointOfDesign (juce::Point<float> design) const
     {
-        return design * editor->designScale() + editor->designOffset().toFloat();
+        return design * EditorStateProbe::designScale (*editor) + EditorStateProbe::designOffset (*editor).toFloat();
     }
 
     juce::MouseEvent mouseEvent (juce::Point<float> position, bool rightButton = false) const
@@ -95,7 +97,23 @@ protected:
 
     void pressAt (juce::Point<float> position, bool rightButton = false) { editor->mouseDown (mouseEvent (position, rightButton)); }
     void dragTo (juce::Point<float> position, bool rightButton = false) { editor->mouseDrag (mouseEvent (position, rightButton)); }
-    void release() { editor->mouseUp (mouseEvent (editor->lastPointer)); }
+    void release() { editor->mouseUp (mouseEvent (EditorStateProbe::lastPointer (*editor))); }
+
+    /** A left click in the middle of a part of the face. */
+    void clickOn (const DesignBox& part)
+    {
+        pressAt (editorPointOfDesign ({ part.x + part.width / 2.0f, part.y + part.height / 2.0f }));
+        release();
+    }
+
+    /** Takes up a tool as a user does, with a click on its icon; a click on the icon of the tool in
+        hand puts it down. */
+    void pickTool (ToolKind tool)
+    {
+        const auto inHand = EditorStateProbe::toolKind (*editor);
+        if (tool != inHand)
+            clickOn ((tool == ToolKind::none ? inHand : tool) == ToolKind::hammer ? vexmora::face::hammer : vexmora::face::scalpel);
+    }
 
     ScopedScratchHome home;
     VexmoraAudioProcessor processor;

@@ -348,3 +348,33 @@ TEST (GifDecodingAgainstFramework, WellFormedFilesGiveTheFrameworkReadersPixels)
     expectSamePixels (ours, decodeWithTheFramework (bytes));
     EXPECT_EQ (ours.getBounds(), juce::Rectangle<int> (40, 30));
 }
+
+// A GIF header once made the framework ask for gigabytes.
+TEST (GifDecoding, AHeaderClaimingAHugeImageIsRefusedBeforeAnyAllocation)
+{
+    const auto input = regression::bytesFromHex (regression::skinImagesWithOversizedGif);
+    const auto* brain = static_cast<const juce::uint8*> (input.getData()) + 2;
+    EXPECT_FALSE (vexmora::decodeImage (brain, input.getSize() - 2).isValid());
+}
+
+// A loop in its LZW codes once made the framework's GIF reader write past its tables.
+TEST (GifDecoding, LoopingCodesDecodeWithinTheImage)
+{
+    const auto input = regression::bytesFromHex (regression::skinImagesWithLoopingGifCodes);
+    const auto* brain = static_cast<const juce::uint8*> (input.getData()) + 2;
+    const auto image = vexmora::decodeImage (brain, input.getSize() - 2);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (1542, 1798));
+}
+
+// An out-of-range code size once made the framework's GIF reader write past its tables.
+TEST (GifDecoding, AnOutOfRangeCodeSizeIsRefused)
+{
+    // A 1 x 1 GIF with a two-colour global palette, then an image descriptor with a local palette
+    // of two colours, so that the code size byte sits behind both.
+    const juce::uint8 gif[] { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
+                              '!', 0xf9, 4, 0, 0, 0, 0, 0,
+                              ',', 0, 0, 0, 0, 1, 0, 1, 0, 0x80, 0, 0, 0, 255, 255, 255,
+                              144, 2, 0x44, 0x01, 0, ';' };
+    EXPECT_FALSE (vexmora::decodeImage (gif, sizeof (gif)).isValid());
+}

@@ -223,24 +223,24 @@ TEST_P (HostileFileReading, GivesTheUnreadableResultAtOnce)
     EXPECT_EQ (*outcome, expected) << "got " << nameOf (*outcome) << ", expected " << nameOf (expected);
 }
 
-std::vector<const Reader*> everyReader()
+// The suites take their cases by address; each prints as its name, in the test list and in failures.
+template <typename Case, size_t count>
+std::vector<const Case*> addressesOf (const Case (&cases)[count])
 {
-    std::vector<const Reader*> all;
-    for (const auto& reader : readers)
-        all.push_back (&reader);
+    std::vector<const Case*> all;
+    for (const auto& testCase : cases)
+        all.push_back (&testCase);
     return all;
 }
 
-std::vector<const FileCase*> everyFileCase()
+template <typename Case>
+void PrintTo (const Case* testCase, std::ostream* out)
 {
-    std::vector<const FileCase*> all;
-    for (const auto& fileCase : fileCases)
-        all.push_back (&fileCase);
-    return all;
+    *out << testCase->name;
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryReader, HostileFileReading,
-                          ::testing::Combine (::testing::ValuesIn (everyReader()), ::testing::ValuesIn (everyFileCase())),
+                          ::testing::Combine (::testing::ValuesIn (addressesOf (readers)), ::testing::ValuesIn (addressesOf (fileCases))),
                           [] (const auto& row)
                           {
                               return std::string (std::get<0> (row.param)->name) + std::get<1> (row.param)->name;
@@ -471,14 +471,6 @@ protected:
     const juce::File presets = home.root.getChildFile ("outside/files/presets");
     const juce::File outside = home.root.getChildFile ("outside");
 };
-
-std::vector<const ListingCase*> everyListingCase()
-{
-    std::vector<const ListingCase*> all;
-    for (const auto& listingCase : listingCases)
-        all.push_back (&listingCase);
-    return all;
-}
 } // namespace
 
 TEST_P (HostileFolderListing, StaysInsideAndWithinItsBoundsAtOnce)
@@ -501,7 +493,7 @@ TEST_P (HostileFolderListing, StaysInsideAndWithinItsBoundsAtOnce)
     EXPECT_EQ (countPatients (*listing), listingCase.expectedPatients);
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryCase, HostileFolderListing, ::testing::ValuesIn (everyListingCase()),
+INSTANTIATE_TEST_SUITE_P (EveryCase, HostileFolderListing, ::testing::ValuesIn (addressesOf (listingCases)),
                           [] (const auto& row) { return std::string (row.param->name); });
 
 TEST (HostileFolderListing, SaneFolderWithLinksInsideListsEverything)

@@ -1,6 +1,7 @@
 #include "tests/unit/EditorShellTestSupport.h"
 
 #include "canvas/ToolRules.h"
+#include "engine/StateNames.h"
 #include "input/ApplicationDataFolder.h"
 #include "input/InputLimits.h"
 #include "patients/PatientDocument.h"
@@ -36,7 +37,7 @@ juce::ValueTree stateWithMarks (VexmoraAudioProcessor& processor, size_t count)
 {
     processor.valueTreeState.getParameter ("time")->setValueNotifyingHost (0.375f);
     auto state = processor.valueTreeState.copyState();
-    state.setProperty ("activeSkin", "default", nullptr);
+    state.setProperty (vexmora::stateNames::activeSkin, "default", nullptr);
     state.setProperty ("hostNote", "kept", nullptr);
     state.appendChild (juce::ValueTree ("Notes").setProperty ("text", "also kept", nullptr), nullptr);
     state.appendChild (vexmora::marksToTree (numberedMarks (count)), nullptr);
@@ -112,11 +113,12 @@ TEST_F (MarkCap, APatientAboveTheCapLoadsTheFirstMarksRescaledAndFittedWithEvery
         ASSERT_TRUE (folder.createDirectory());
         ASSERT_TRUE (folder.getChildFile ("Crowded.vxp").replaceWithText (text));
 
-        editor->loadPreset ("Crowded");
+        EditorStateProbe::loadPreset (*editor, "Crowded");
 
-        expectNumberedInOrder (editor->marks, vexmora::limits::mostMarks);
-        EXPECT_EQ (editor->marks[7].x, 147.0f) << "stored for a brain twice as large, so positions halve";
-        EXPECT_EQ (processor.valueTreeState.state.getChildWithName ("DamageMarks").getNumChildren(), (int) vexmora::limits::mostMarks);
+        expectNumberedInOrder (EditorStateProbe::marks (*editor), vexmora::limits::mostMarks);
+        EXPECT_EQ (EditorStateProbe::marks (*editor)[7].x, 147.0f) << "stored for a brain twice as large, so positions halve";
+        const auto storedMarks = processor.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks);
+        EXPECT_EQ (storedMarks.getNumChildren(), (int) vexmora::limits::mostMarks);
         EXPECT_EQ (processor.valueTreeState.state["hostNote"].toString(), "kept");
         EXPECT_EQ (processor.valueTreeState.state.getChildWithName ("Notes")["text"].toString(), "also kept");
     }
@@ -129,13 +131,13 @@ TEST_F (MarkCap, AHostStateAboveTheCapGivesTheOpenEditorTheFirstMarksAndKeepsThe
         SCOPED_TRACE (count);
         const auto blob = hostBlob (count);
         processor.setStateInformation (blob.getData(), (int) blob.getSize());
-        editor->timerCallback();
+        EditorStateProbe::timerCallback (*editor);
 
-        expectNumberedInOrder (editor->marks, vexmora::limits::mostMarks);
+        expectNumberedInOrder (EditorStateProbe::marks (*editor), vexmora::limits::mostMarks);
         expectStateBesideMarksIntact (processor);
 
         VexmoraAudioProcessorEditor another (processor);
-        expectNumberedInOrder (another.marks, vexmora::limits::mostMarks);
+        expectNumberedInOrder (EditorStateProbe::marks (another), vexmora::limits::mostMarks);
     }
 }
 
@@ -151,7 +153,8 @@ TEST_F (MarkCap, ToolsStopAddingMarksAtTheCapButStillGrowAndHeal)
         for (const auto lastCut : { std::optional<juce::Point<float>>(), std::optional<juce::Point<float>> ({ 300.0f, 250.0f }) })
         {
             const auto zone = vexmora::zoneAt (elsewhere.x / 480.0f, elsewhere.y / 400.0f);
-            const auto change = vexmora::tools::damageWithTool (marks, tool, zone, elsewhere, lastCut, editor->brainImage);
+            const auto change = vexmora::tools::damageWithTool (marks, tool, zone, elsewhere, lastCut,
+                                                                EditorStateProbe::brainImage (*editor));
             EXPECT_EQ (marks.size(), vexmora::limits::mostMarks) << (int) tool;
             EXPECT_TRUE (change.touchedMarks.empty());
         }

@@ -68,14 +68,11 @@ protected:
     void clearSkin()
     {
         auto& e = *editor;
-        for (auto* image : { &e.backgroundImage, &e.patientImage, &e.brainImage, &e.patientFileBackgroundImage,
-                             &e.settingsIcon, &e.helpIcon, &e.noHelpIcon, &e.hammerImage, &e.hammerActiveImage,
-                             &e.scalpelImage, &e.scalpelActiveImage, &e.savePresetImage, &e.openPatientFileImage,
-                             &e.tickboxImage, &e.tickboxOnImage, &e.crossImage })
+        for (auto* image : EditorStateProbe::skinPictures (e))
             *image = juce::Image();
 
-        e.backgroundColour = white;
-        e.marks.clear();
+        EditorStateProbe::backgroundColour (e) = white;
+        EditorStateProbe::marks (e).clear();
         installBrain (juce::Image());
     }
 
@@ -83,8 +80,8 @@ protected:
 
     void pointAt (float designX, float designY)
     {
-        editor->lastPointer = editorPointOfDesign ({ designX, designY });
-        editor->pointerInside = true;
+        EditorStateProbe::lastPointer (*editor) = editorPointOfDesign ({ designX, designY });
+        EditorStateProbe::pointerInside (*editor) = true;
     }
 
     juce::Image render()
@@ -129,20 +126,20 @@ TEST_F (PaintTest, MarksAreCutIntoTheCacheWithRimsAsOpaqueAsTheZoneIsDamaged)
     for (const auto& c : { Case { 0.0f, 140 }, Case { 0.45f, 255 } })
     {
         installBrain (solidImage (480, 400, brainGreen));
-        editor->marks = { { 0, 100.0f, 100.0f, 42.0f, 1.0f, 0 } };
+        EditorStateProbe::marks (*editor) = { { 0, 100.0f, 100.0f, 42.0f, 1.0f, 0 } };
         setZoneValue (0, c.zoneValue);
         render();
 
-        const auto& cache = editor->damagedBrainCache;
-        ASSERT_EQ (cache.getBounds(), editor->brainImage.getBounds());
-        EXPECT_FALSE (editor->cacheDirty);
+        const auto& cache = EditorStateProbe::damagedBrainCache (*editor);
+        ASSERT_EQ (cache.getBounds(), EditorStateProbe::brainImage (*editor).getBounds());
+        EXPECT_FALSE (EditorStateProbe::cacheDirty (*editor));
         EXPECT_EQ (cache.getPixelAt (100, 100).getAlpha(), 0) << "hole";
         EXPECT_EQ (cache.getPixelAt (120, 100).getAlpha(), 0) << "hole";
 
         // Straight up from the centre, where the outline of seed 0 lies at 42 * 0.82.
         const auto rim = cache.getPixelAt (100, 100 - 38);
         EXPECT_EQ (rim.getAlpha(), c.rimAlpha);
-        EXPECT_NEAR (rim.getRed(), editor->bloodColour.getRed(), 2);
+        EXPECT_NEAR (rim.getRed(), EditorStateProbe::bloodColour (*editor).getRed(), 2);
         EXPECT_EQ (cache.getPixelAt (300, 300), brainGreen) << "far from the mark";
     }
 }
@@ -151,31 +148,31 @@ TEST_F (PaintTest, AnUpToDateCacheIsDrawnAsItIsAndADirtyOneIsRebuilt)
 {
     const juce::Colour storedPicture { 0xFFFF00FF };
     installBrain (solidImage (480, 400, brainGreen));
-    editor->damagedBrainCache = solidImage (480, 400, storedPicture);
-    editor->cacheDirty = false;
+    EditorStateProbe::damagedBrainCache (*editor) = solidImage (480, 400, storedPicture);
+    EditorStateProbe::cacheDirty (*editor) = false;
 
     EXPECT_EQ (render().getPixelAt (785, 500), storedPicture);
 
-    editor->cacheDirty = true;
+    EditorStateProbe::cacheDirty (*editor) = true;
     EXPECT_EQ (render().getPixelAt (785, 500), brainGreen);
-    EXPECT_FALSE (editor->cacheDirty);
+    EXPECT_FALSE (EditorStateProbe::cacheDirty (*editor));
 }
 
 TEST_F (PaintTest, WithoutABrainNothingIsDrawnInItsPlace)
 {
-    editor->backgroundColour = juce::Colour (0xFF102030);
+    EditorStateProbe::backgroundColour (*editor) = juce::Colour (0xFF102030);
     const auto image = render();
-    EXPECT_EQ (image.getPixelAt (785, 500), editor->backgroundColour);
-    EXPECT_TRUE (editor->damagedBrainCache.isNull());
+    EXPECT_EQ (image.getPixelAt (785, 500), EditorStateProbe::backgroundColour (*editor));
+    EXPECT_TRUE (EditorStateProbe::damagedBrainCache (*editor).isNull());
 }
 
 TEST_F (PaintTest, ToolImagesFollowTheActiveToolAndThePointer)
 {
     const juce::Colour red { 0xFFFF0000 }, blue { 0xFF0000FF }, yellow { 0xFFFFFF00 }, cyan { 0xFF00FFFF };
-    editor->hammerImage = solidImage (146, 464, red);
-    editor->scalpelImage = solidImage (77, 405, blue);
-    editor->hammerActiveImage = solidImage (347, 475, yellow);
-    editor->scalpelActiveImage = solidImage (400, 387, cyan);
+    EditorStateProbe::hammerImage (*editor) = solidImage (146, 464, red);
+    EditorStateProbe::scalpelImage (*editor) = solidImage (77, 405, blue);
+    EditorStateProbe::hammerActiveImage (*editor) = solidImage (347, 475, yellow);
+    EditorStateProbe::scalpelActiveImage (*editor) = solidImage (400, 387, cyan);
 
     struct Case
     {
@@ -192,9 +189,9 @@ TEST_F (PaintTest, ToolImagesFollowTheActiveToolAndThePointer)
                            Case { ToolKind::scalpel, true, red, white, white, cyan },
                            Case { ToolKind::scalpel, false, red, white, white, white } })
     {
-        editor->toolKind = c.tool;
+        pickTool (c.tool);
         pointAt (700, 500);
-        editor->pointerInside = c.pointerInside;
+        EditorStateProbe::pointerInside (*editor) = c.pointerInside;
         const auto image = render();
 
         EXPECT_EQ (image.getPixelAt (351, 512), c.hammerRest) << (int) c.tool << c.pointerInside;
@@ -208,11 +205,11 @@ TEST_F (PaintTest, IconsAndButtonsSitInTheirBoxes)
 {
     const juce::Colour settings { 0xFF101010 }, help { 0xFF202020 }, noHelp { 0xFF303030 }, save { 0xFF404040 },
         tab { 0xFF505050 };
-    editor->settingsIcon = solidImage (86, 88, settings);
-    editor->helpIcon = solidImage (73, 87, help);
-    editor->noHelpIcon = solidImage (73, 87, noHelp);
-    editor->savePresetImage = solidImage (154, 68, save);
-    editor->openPatientFileImage = solidImage (149, 764, tab);
+    EditorStateProbe::settingsIcon (*editor) = solidImage (86, 88, settings);
+    EditorStateProbe::helpIcon (*editor) = solidImage (73, 87, help);
+    EditorStateProbe::noHelpIcon (*editor) = solidImage (73, 87, noHelp);
+    EditorStateProbe::savePresetImage (*editor) = solidImage (154, 68, save);
+    EditorStateProbe::openPatientFileImage (*editor) = solidImage (149, 764, tab);
 
     auto image = render();
     EXPECT_EQ (boundsWhere (image, { 0, 0, 100, 100 }, [&] (juce::Colour p) { return p == settings; }),
@@ -224,8 +221,8 @@ TEST_F (PaintTest, IconsAndButtonsSitInTheirBoxes)
     EXPECT_EQ (boundsWhere (image, { 1380, 0, 156, 864 }, [&] (juce::Colour p) { return p == tab; }),
                juce::Rectangle<int> (1390, 68, 146, 764)) << "clipped by the editor's right edge";
 
-    editor->helpVisible = true;
-    editor->patientPanelOpen = true;
+    EditorStateProbe::helpVisible (*editor) = true;
+    EditorStateProbe::patientPanelOpen (*editor) = true;
     image = render();
     EXPECT_EQ (image.getPixelAt (141, 43), noHelp);
     EXPECT_NE (image.getPixelAt (1450, 850), tab) << "the tab goes while the panel is open";
@@ -233,7 +230,7 @@ TEST_F (PaintTest, IconsAndButtonsSitInTheirBoxes)
 
 TEST_F (PaintTest, ThePresetNameBoxIsFilledOutlinedAndNamed)
 {
-    editor->presetDisplayName = "Deep coma";
+    EditorStateProbe::presetDisplayName (*editor) = "Deep coma";
     const auto image = render();
 
     EXPECT_EQ (image.getPixelAt (580, 60), juce::Colour (0xFFDCE8F2)) << "fill";
@@ -248,8 +245,8 @@ TEST_F (PaintTest, ThePresetNameBoxIsFilledOutlinedAndNamed)
 
 TEST_F (PaintTest, ThePatientPanelShowsEachZonesDeteriorationOrDashes)
 {
-    editor->patientPanelOpen = true;
-    editor->patientFileBackgroundImage = solidImage (10, 10, juce::Colour (0xFFE0E0E0));
+    clickOn (vexmora::face::patientTab);
+    EditorStateProbe::patientFileBackgroundImage (*editor) = solidImage (10, 10, juce::Colour (0xFFE0E0E0));
     const juce::Rectangle<int> percentLine (1252, 175 + 72 * 2 + 31, 250, 29);
 
     const auto panelImage = [this]
@@ -274,7 +271,7 @@ TEST_F (PaintTest, ThePatientPanelShowsEachZonesDeteriorationOrDashes)
     const auto halfDamaged = panelImage();
     EXPECT_FALSE (samePixels (undamaged, halfDamaged)) << "the percentage follows the parameter";
 
-    editor->showPercentage = false;
+    EditorStateProbe::showPercentage (*editor) = false;
     const auto dashesHalf = panelImage();
     setZoneValue (2, 0.0f);
     const auto dashesNone = panelImage();
@@ -310,11 +307,11 @@ TEST_F (PaintTest, TheHoverBoxShowsOnlyWhenAZoneIsHoveredAndNoPanelIsOpen)
                            Case { true, true, 6, false, false, false } })
     {
         pointAt (600, 500);
-        editor->showPercentage = c.showPercentage;
-        editor->pointerInside = c.pointerInside;
-        editor->hoverZone = c.hoverZone;
-        editor->optionsOpen = c.optionsOpen;
-        editor->patientPanelOpen = c.patientPanelOpen;
+        EditorStateProbe::showPercentage (*editor) = c.showPercentage;
+        EditorStateProbe::pointerInside (*editor) = c.pointerInside;
+        EditorStateProbe::hoverZone (*editor) = c.hoverZone;
+        EditorStateProbe::optionsOpen (*editor) = c.optionsOpen;
+        EditorStateProbe::patientPanelOpen (*editor) = c.patientPanelOpen;
         const auto image = render();
 
         EXPECT_EQ (isNear (image.getPixelAt (624, 572), hoverFill), c.drawn) << c.hoverZone << c.showPercentage
@@ -327,7 +324,7 @@ TEST_F (PaintTest, TheHoverBoxIsPushedLeftNearTheRightEdge)
 {
     const auto hoverFill = over (juce::Colour (0xEEA9A9A9), white);
     pointAt (1500, 400);
-    editor->hoverZone = 1;
+    EditorStateProbe::hoverZone (*editor) = 1;
     const auto image = render();
 
     const auto box = boundsWhere (image, { 1100, 380, 436, 120 }, [&] (juce::Colour p) { return isNear (p, hoverFill); });
@@ -344,7 +341,7 @@ TEST_F (PaintTest, TheHelpOverlayTintsTheGridAndCoversTheHoverBox)
 {
     const std::array<juce::Colour, 6> tints { juce::Colour (0x99FF3030), juce::Colour (0x993050FF), juce::Colour (0x9930D830),
                                               juce::Colour (0x99D060E8), juce::Colour (0x996C4030), juce::Colour (0x99506060) };
-    editor->helpVisible = true;
+    EditorStateProbe::helpVisible (*editor) = true;
     auto image = render();
 
     for (int zone = 0; zone < 6; ++zone)
@@ -369,7 +366,7 @@ TEST_F (PaintTest, TheHelpOverlayTintsTheGridAndCoversTheHoverBox)
 
     // With a zone hovered at design (600, 400), the box (618.., 418..) lies under cell 0's tint.
     pointAt (600, 400);
-    editor->hoverZone = 0;
+    EditorStateProbe::hoverZone (*editor) = 0;
     image = render();
     EXPECT_TRUE (isNear (image.getPixelAt (624, 436), over (tints[0], over (juce::Colour (0xEEA9A9A9), white))));
 }
@@ -377,14 +374,14 @@ TEST_F (PaintTest, TheHelpOverlayTintsTheGridAndCoversTheHoverBox)
 TEST_F (PaintTest, LaterLayersCoverEarlierOnes)
 {
     const juce::Colour backdrop { 0xFF807060 }, person { 0xFF605040 }, panel { 0xFFC0C0C0 }, activeHammer { 0xFFFFFF00 };
-    editor->backgroundImage = solidImage (1536, 1153, backdrop);
-    editor->patientImage = solidImage (530, 544, person);
-    editor->patientFileBackgroundImage = solidImage (330, 764, panel);
-    editor->hammerActiveImage = solidImage (347, 475, activeHammer);
+    EditorStateProbe::backgroundImage (*editor) = solidImage (1536, 1153, backdrop);
+    EditorStateProbe::patientImage (*editor) = solidImage (530, 544, person);
+    EditorStateProbe::patientFileBackgroundImage (*editor) = solidImage (330, 764, panel);
+    EditorStateProbe::hammerActiveImage (*editor) = solidImage (347, 475, activeHammer);
     installBrain (solidImage (480, 400, brainGreen));
-    editor->toolKind = ToolKind::hammer;
+    pickTool (ToolKind::hammer);
+    clickOn (vexmora::face::patientTab);
     pointAt (1200, 300);
-    editor->patientPanelOpen = true;
     const auto image = render();
 
     EXPECT_EQ (image.getPixelAt (100, 500), backdrop);

@@ -4,6 +4,7 @@
 #include "support/EditorMouse.h"
 #include "support/WindowPainting.h"
 #include "EditorShellTestSupport.h"
+#include "EditorSizes.h"
 #include "ImageDifference.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,9 @@ class EditorInAWindow
 public:
     EditorInAWindow (int width, int height, float displayScale)
     {
-        editor->loadSkin (shippedSkins.getChildFile ("default"));
+        EditorStateProbe::loadSkin (*editor, shippedSkins.getChildFile ("default"));
         editor->setSize (width, height);
-        editor->requestRepaint = [this] (juce::Rectangle<int> area) { asked.add (painting->inWindow (area)); };
+        EditorStateProbe::requestRepaint (*editor) = [this] (juce::Rectangle<int> area) { asked.add (painting->inWindow (area)); };
         useDisplayScale (displayScale);
     }
 
@@ -57,18 +58,18 @@ public:
 
     void move (float x, float y) { editor->mouseMove (mouseEventAt (*editor, at (x, y))); paintWhatWasAsked(); }
     void press (float x, float y, bool right = false) { editor->mouseDown (mouseEventAt (*editor, at (x, y), right)); paintWhatWasAsked(); }
-    void release() { editor->mouseUp (mouseEventAt (*editor, editor->lastPointer)); paintWhatWasAsked(); }
-    void leave() { editor->mouseExit (mouseEventAt (*editor, editor->lastPointer)); paintWhatWasAsked(); }
+    void release() { editor->mouseUp (mouseEventAt (*editor, EditorStateProbe::lastPointer (*editor))); paintWhatWasAsked(); }
+    void leave() { editor->mouseExit (mouseEventAt (*editor, EditorStateProbe::lastPointer (*editor))); paintWhatWasAsked(); }
 
     /** A drag event with the repaint throttle open, as when 33 ms have passed since the last one. */
     void drag (float x, float y)
     {
-        editor->lastRepaintMs = 0;
+        EditorStateProbe::lastRepaintMs (*editor) = 0;
         editor->mouseDrag (mouseEventAt (*editor, at (x, y)));
         paintWhatWasAsked();
     }
 
-    void tick() { editor->timerCallback(); paintWhatWasAsked(); }
+    void tick() { EditorStateProbe::timerCallback (*editor); paintWhatWasAsked(); }
 
     /** What the screen shows now against a whole paint of the same state. */
     ImageDifference againstAWholePaint()
@@ -141,13 +142,7 @@ bool looksTheSame (const ImageDifference& difference)
     return difference.differingPixels <= 32 && difference.largestChannelStep <= 24;
 }
 
-struct WindowSize
-{
-    int width, height;
-    float displayScale;
-};
-
-class PartialRepaints : public ::testing::TestWithParam<WindowSize>
+class PartialRepaints : public ::testing::TestWithParam<EditorSize>
 {
 };
 
@@ -178,8 +173,9 @@ TEST_P (PartialRepaints, ShowWhatAWholePaintShows)
 }
 
 INSTANTIATE_TEST_SUITE_P (Sizes, PartialRepaints,
-                          ::testing::Values (WindowSize { 800, 450, 1.0f }, WindowSize { 1600, 900, 1.0f },
-                                             WindowSize { 800, 450, 2.0f }));
+                          ::testing::Values (EditorSize { 800, 450, 1.0f }, EditorSize { 1600, 900, 1.0f },
+                                             EditorSize { 800, 450, 2.0f }),
+                          EditorSizeName());
 
 TEST (PartialRepaintAreas, APointerMoveAsksOnlyForWhatFollowsThePointer)
 {
@@ -196,7 +192,7 @@ TEST (PartialRepaintAreas, APointerMoveAsksOnlyForWhatFollowsThePointer)
     auto askedPixels = 0;
     for (const auto& area : window.asked)
         askedPixels += area.getWidth() * area.getHeight();
-    const auto hammerBox = window.editor->designScale() * juce::Point<float> (347, 475);
+    const auto hammerBox = EditorStateProbe::designScale (*window.editor) * juce::Point<float> (347, 475);
     EXPECT_LT ((float) askedPixels, hammerBox.x * hammerBox.y / 2.0f);
     window.paintWhatWasAsked();
 
@@ -207,8 +203,8 @@ TEST (PartialRepaintAreas, APointerMoveAsksOnlyForWhatFollowsThePointer)
 /** A face made for the editor as it was, labelled as if made for the editor as it is. */
 void keepStale (VexmoraAudioProcessorEditor& editor, const vexmora::EditorFace& stale, vexmora::EditorFace::Key key)
 {
-    editor.face = stale;
-    editor.face.relabel (key);
+    EditorStateProbe::face (editor) = stale;
+    EditorStateProbe::face (editor).relabel (key);
 }
 
 int pixelsAStaleFaceGetsWrong (EditorInAWindow& window, const vexmora::EditorFace& stale, vexmora::EditorFace::Key key)
@@ -217,7 +213,7 @@ int pixelsAStaleFaceGetsWrong (EditorInAWindow& window, const vexmora::EditorFac
     window.painting->paintWhole();
     const auto staleScreen = window.painting->screen.createCopy();
 
-    window.editor->face = {};
+    EditorStateProbe::face (*window.editor) = {};
     window.painting->paintWhole();
     return differenceBetween (staleScreen, window.painting->screen).differingPixels;
 }
@@ -230,19 +226,19 @@ TEST (EditorFace, FollowsResizesSkinLoadsAndDisplayScales)
 
     window.resize (1600, 900);
     EXPECT_EQ (window.againstAWholePaint().differingPixels, 0);
-    window.editor->face = {};
+    EditorStateProbe::face (*window.editor) = {};
     EXPECT_EQ (window.againstAWholePaint().differingPixels, 0) << "after a resize";
 
-    window.editor->loadSkin (shippedSkins.getChildFile ("night_ward"));
+    EditorStateProbe::loadSkin (*window.editor, shippedSkins.getChildFile ("night_ward"));
     window.painting->paintWhole();
     const auto shown = window.painting->screen.createCopy();
-    window.editor->face = {};
+    EditorStateProbe::face (*window.editor) = {};
     window.painting->paintWhole();
     EXPECT_EQ (differenceBetween (shown, window.painting->screen).differingPixels, 0) << "after a skin load";
 
     window.useDisplayScale (2.0f);
     const auto atScaleTwo = window.painting->screen.createCopy();
-    window.editor->face = {};
+    EditorStateProbe::face (*window.editor) = {};
     window.painting->paintWhole();
     EXPECT_EQ (differenceBetween (atScaleTwo, window.painting->screen).differingPixels, 0) << "at display scale 2";
 }
@@ -250,11 +246,11 @@ TEST (EditorFace, FollowsResizesSkinLoadsAndDisplayScales)
 TEST (EditorFace, AStaleFaceIsCaughtAfterAResizeOrADisplayScaleChange)
 {
     EditorInAWindow window (800, 450, 1.0f);
-    const auto madeForTheSmallEditor = window.editor->face;
+    const auto madeForTheSmallEditor = EditorStateProbe::face (*window.editor);
     window.resize (1600, 900);
     EXPECT_GT (pixelsAStaleFaceGetsWrong (window, madeForTheSmallEditor, { 1600, 900, 1.0f }), 100000);
 
-    const auto madeForScaleOne = window.editor->face;
+    const auto madeForScaleOne = EditorStateProbe::face (*window.editor);
     window.useDisplayScale (2.0f);
     EXPECT_GT (pixelsAStaleFaceGetsWrong (window, madeForScaleOne, { 1600, 900, 2.0f }), 100000);
 }

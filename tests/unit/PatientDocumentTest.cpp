@@ -1,4 +1,8 @@
+#include "tests/unit/RegressionInputs.h"
+
+#include "engine/Parameters.h"
 #include "input/InputLimits.h"
+#include "input/TextDecoding.h"
 #include "patients/PatientDocument.h"
 
 #include <gtest/gtest.h>
@@ -341,5 +345,51 @@ TEST (PatientShippedFiles, EachShippedPatientIsMadeOnTheDefaultBrain)
         EXPECT_EQ (document.storedHeight, brain.getHeight());
         EXPECT_EQ (document.imageSkin, "default");
         EXPECT_EQ (vexmora::decodeBrainImage (document.imageText).getBounds(), brain.getBounds());
+    }
+}
+
+// Broken UTF-8 once made the framework's XML and string code read past the end of its buffer.
+TEST (PatientDocumentReading, AFileWithBrokenUtf8IsRejected)
+{
+    const juce::File file = juce::File::createTempFile (".vxp");
+    const auto bytes = regression::bytesFromHex (regression::patientFileEndingInBrokenUtf8);
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    EXPECT_FALSE (vexmora::readPatientDocumentFile (file).valid);
+    file.deleteFile();
+}
+
+// A processing instruction before text once looped the framework's XML parser forever.
+TEST (PatientDocumentReading, AProcessingInstructionBeforeTextIsRejectedWithoutHanging)
+{
+    const auto bytes = regression::bytesFromHex (regression::patientFileWithProcessingInstructionBeforeText);
+    EXPECT_FALSE (vexmora::readPatientDocumentText (vexmora::utf8TextFromBytes (bytes.getData(), bytes.getSize())).valid);
+}
+
+// The framework's number readers once overflowed on these.
+TEST (PatientDocumentReading, NumbersBeyondAnyIntReadAsBoundedNumbers)
+{
+    for (const auto& number : regression::overflowingNumbers())
+    {
+        const auto document = vexmora::readPatientDocumentText (
+            "<PARAMETERS><PARAM id=\"emotion\" value=\"" + number.text + "\"/>"
+            + regression::marksHolding (number.text, " brainWidth=\"" + number.text + "\" brainHeight=\"" + number.text + "\"")
+            + "</PARAMETERS>");
+
+        ASSERT_TRUE (document.valid) << number.text;
+        ASSERT_EQ (document.marks.size(), 2u) << number.text;
+        EXPECT_EQ (document.storedWidth, std::optional<int> (number.asInt)) << number.text;
+        EXPECT_EQ (document.storedHeight, std::optional<int> (number.asInt)) << number.text;
+        EXPECT_EQ (document.marks[0].zone, number.asInt) << number.text;
+        EXPECT_EQ (document.marks[0].x, (float) number.asDouble) << number.text;
+        EXPECT_EQ (document.marks[0].radius, (float) number.asDouble) << number.text;
+        EXPECT_EQ (document.marks[0].strength, (float) number.asDouble) << number.text;
+        EXPECT_EQ (document.marks[1].y, (float) number.asDouble) << number.text;
+
+        // The state the patient hands the value tree state holds a checked number only.
+        const auto state = vexmora::parameters::withUsableValues (document.state);
+        const auto value = state.getChildWithProperty ("id", "emotion")["value"];
+        EXPECT_TRUE (value.isDouble()) << number.text;
+        EXPECT_EQ ((double) value, 0.0) << number.text;
     }
 }

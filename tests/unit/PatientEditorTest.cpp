@@ -1,6 +1,7 @@
 #include "canvas/DamageModel.h"
 #include "canvas/PluginEditor.h"
-#include "engine/ExactCompare.h"
+#include "engine/StateNames.h"
+#include "input/ExactCompare.h"
 #include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
 #include "patients/PatientDocument.h"
@@ -72,20 +73,19 @@ protected:
     static std::unique_ptr<VexmoraAudioProcessorEditor> openEditor (VexmoraAudioProcessor& owner, const juce::File& skin)
     {
         auto opened = std::make_unique<VexmoraAudioProcessorEditor> (owner);
-        opened->loadSkin (skin);
+        EditorStateProbe::loadSkin (*opened, skin);
         return opened;
     }
 
     /** Sets the marks the way the tools leave them: parameters measured, state in step. */
     static void damage (VexmoraAudioProcessorEditor& target, std::vector<DamageMark> newMarks)
     {
-        target.marks = std::move (newMarks);
-        target.zoneFieldStale.fill (true);
-        target.anyZoneFieldStale = true;
+        EditorStateProbe::marks (target) = std::move (newMarks);
+        EditorStateProbe::zoneFieldStale (target).fill (true);
         for (int zone = 0; zone < vexmora::zoneCount; ++zone)
-            target.updateZoneDamage (zone);
-        target.syncMarksToState();
-        target.cacheDirty = true;
+            EditorStateProbe::updateZoneDamage (target, zone);
+        EditorStateProbe::syncMarksToState (target);
+        EditorStateProbe::cacheDirty (target) = true;
     }
 
     /** Marks near the centre of zones 0, 3 and 5 of a 48 x 36 brain. */
@@ -149,46 +149,47 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
 TEST_F (PatientEditorTest, SaveThenLoadIntoAFreshEditorGivesTheSameMarksParametersAndPicture)
 {
     damage (*editor, sampleMarks());
-    editor->savePreset ("Concussion");
+    EditorStateProbe::savePreset (*editor, "Concussion");
 
     const auto file = userPresets().getChildFile ("Concussion.vxp");
     ASSERT_TRUE (file.existsAsFile());
-    EXPECT_FALSE (editor->cacheDirty);
-    const auto savedPicture = editor->damagedBrainCache.createCopy();
+    EXPECT_FALSE (EditorStateProbe::cacheDirty (*editor));
+    const auto savedPicture = EditorStateProbe::damagedBrainCache (*editor).createCopy();
 
     spareEditor = openEditor (spareProcessor, smallSkin);
-    spareEditor->loadPreset ("Concussion");
+    EditorStateProbe::loadPreset (*spareEditor, "Concussion");
 
-    expectSameMarks (spareEditor->marks, sampleMarks());
+    expectSameMarks (EditorStateProbe::marks (*spareEditor), sampleMarks());
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         EXPECT_FLOAT_EQ (parameterValue (spareProcessor, zone), parameterValue (processor, zone)) << zone;
     EXPECT_GT (parameterValue (spareProcessor, 0), 0.0f);
 
-    EXPECT_FALSE (spareEditor->cacheDirty);
-    EXPECT_TRUE (samePixels (spareEditor->damagedBrainCache, savedPicture));
-    EXPECT_EQ (spareEditor->activePresetName, "Concussion");
-    EXPECT_EQ (spareEditor->presetDisplayName, "Concussion");
-    EXPECT_EQ (spareProcessor.valueTreeState.state.getProperty ("activePreset").toString(), "Concussion");
-    EXPECT_EQ (spareProcessor.valueTreeState.state.getProperty ("activeSkin").toString(), "patient-test-small");
+    EXPECT_FALSE (EditorStateProbe::cacheDirty (*spareEditor));
+    EXPECT_TRUE (samePixels (EditorStateProbe::damagedBrainCache (*spareEditor), savedPicture));
+    EXPECT_EQ (EditorStateProbe::activePresetName (*spareEditor), "Concussion");
+    EXPECT_EQ (EditorStateProbe::presetDisplayName (*spareEditor), "Concussion");
+    EXPECT_EQ (spareProcessor.valueTreeState.state.getProperty (vexmora::stateNames::activePreset).toString(), "Concussion");
+    EXPECT_EQ (spareProcessor.valueTreeState.state.getProperty (vexmora::stateNames::activeSkin).toString(), "patient-test-small");
     EXPECT_EQ (damageMarksChildren (spareProcessor.valueTreeState.state), 1);
-    expectSameMarks (vexmora::marksFromTree (spareProcessor.valueTreeState.state.getChildWithName ("DamageMarks")), sampleMarks());
+    const auto storedMarks = spareProcessor.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks);
+    expectSameMarks (vexmora::marksFromTree (storedMarks), sampleMarks());
 }
 
 TEST_F (PatientEditorTest, LoadingOnAnotherSkinKeepsTheSkinIgnoresThePictureAndFits)
 {
     damage (*editor, sampleMarks());
-    editor->savePreset ("Amnesia");
+    EditorStateProbe::savePreset (*editor, "Amnesia");
 
     spareEditor = openEditor (spareProcessor, wideSkin);
-    spareEditor->loadPreset ("Amnesia");
+    EditorStateProbe::loadPreset (*spareEditor, "Amnesia");
 
-    EXPECT_EQ (spareEditor->skinName, "patient-test-wide");
-    EXPECT_EQ (spareProcessor.valueTreeState.state.getProperty ("activeSkin").toString(), "patient-test-wide");
-    EXPECT_TRUE (spareEditor->cacheDirty);
-    ASSERT_EQ (spareEditor->marks.size(), sampleMarks().size());
+    EXPECT_EQ (EditorStateProbe::skinName (*spareEditor), "patient-test-wide");
+    EXPECT_EQ (spareProcessor.valueTreeState.state.getProperty (vexmora::stateNames::activeSkin).toString(), "patient-test-wide");
+    EXPECT_TRUE (EditorStateProbe::cacheDirty (*spareEditor));
+    ASSERT_EQ (EditorStateProbe::marks (*spareEditor).size(), sampleMarks().size());
 
-    for (const auto& mark : spareEditor->marks)
-        EXPECT_TRUE (spareEditor->isBrainPixel ({ mark.x, mark.y })) << mark.x << "," << mark.y;
+    for (const auto& mark : EditorStateProbe::marks (*spareEditor))
+        EXPECT_TRUE (EditorStateProbe::isBrainPixel (*spareEditor, { mark.x, mark.y })) << mark.x << "," << mark.y;
 
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         EXPECT_NEAR (parameterValue (spareProcessor, zone), parameterValue (processor, zone), 0.06) << zone;
@@ -203,16 +204,16 @@ TEST_F (PatientEditorTest, HalfSizedBrainDoublesPositionsAndRadii)
                           "</DamageMarks><BrainImage skin=\"patient-test-large\">AAAA</BrainImage></PARAMETERS>");
 
     spareEditor = openEditor (spareProcessor, largeSkin);
-    spareEditor->loadPreset ("Half");
+    EditorStateProbe::loadPreset (*spareEditor, "Half");
 
-    expectSameMarks (spareEditor->marks, { { 0, 36.0f, 20.0f, 10.0f, 1.0f, 4 }, { 5, 59.0f, 52.0f, 7.0f, 1.0f, 5 } });
+    expectSameMarks (EditorStateProbe::marks (*spareEditor), { { 0, 36.0f, 20.0f, 10.0f, 1.0f, 4 }, { 5, 59.0f, 52.0f, 7.0f, 1.0f, 5 } });
     EXPECT_GT (parameterValue (spareProcessor, 0), 0.0f);
-    EXPECT_TRUE (spareEditor->cacheDirty);
+    EXPECT_TRUE (EditorStateProbe::cacheDirty (*spareEditor));
 }
 
 TEST_F (PatientEditorTest, OffBrainMarksMoveToTheirZonesNearestPixel)
 {
-    const auto& zoneZero = editor->zonePixels[0];
+    const auto& zoneZero = EditorStateProbe::zonePixels (*editor)[0];
     ASSERT_FALSE (zoneZero.empty());
     ASSERT_EQ (zoneZero.front(), juce::Point<int> (12, 6)); // the opaque rectangle's top-left corner
 
@@ -223,32 +224,33 @@ TEST_F (PatientEditorTest, OffBrainMarksMoveToTheirZonesNearestPixel)
                            "<Mark zone=\"1\" x=\"13\" y=\"7\" radius=\"2\" strength=\"1\"/>"
                            "<Mark zone=\"0\" x=\"1e999\" y=\"5\" radius=\"2\" strength=\"1\"/>"
                            "</DamageMarks></PARAMETERS>");
-    editor->loadPreset ("Stray");
+    EditorStateProbe::loadPreset (*editor, "Stray");
 
-    ASSERT_EQ (editor->marks.size(), 5u);
-    EXPECT_EQ (juce::Point<float> (editor->marks[0].x, editor->marks[0].y), juce::Point<float> (12.0f, 6.0f));
-    EXPECT_EQ (juce::Point<float> (editor->marks[1].x, editor->marks[1].y), juce::Point<float> (20.0f, 6.0f));
-    EXPECT_EQ (juce::Point<float> (editor->marks[2].x, editor->marks[2].y), juce::Point<float> (1.0f, 1.0f));
-    EXPECT_EQ (juce::Point<float> (editor->marks[3].x, editor->marks[3].y), juce::Point<float> (13.0f, 7.0f));
-    EXPECT_TRUE (editor->isBrainPixel ({ editor->marks[4].x, editor->marks[4].y }));
+    const auto& marks = EditorStateProbe::marks (*editor);
+    ASSERT_EQ (marks.size(), 5u);
+    EXPECT_EQ (juce::Point<float> (marks[0].x, marks[0].y), juce::Point<float> (12.0f, 6.0f));
+    EXPECT_EQ (juce::Point<float> (marks[1].x, marks[1].y), juce::Point<float> (20.0f, 6.0f));
+    EXPECT_EQ (juce::Point<float> (marks[2].x, marks[2].y), juce::Point<float> (1.0f, 1.0f));
+    EXPECT_EQ (juce::Point<float> (marks[3].x, marks[3].y), juce::Point<float> (13.0f, 7.0f));
+    EXPECT_TRUE (EditorStateProbe::isBrainPixel (*editor, { marks[4].x, marks[4].y }));
 }
 
 TEST_F (PatientEditorTest, LastMarksAndPictureWinAfterSavingALoadedPatient)
 {
     damage (*editor, sampleMarks());
-    editor->savePreset ("First");
-    editor->loadPreset ("First");
+    EditorStateProbe::savePreset (*editor, "First");
+    EditorStateProbe::loadPreset (*editor, "First");
 
     auto changed = sampleMarks();
     changed.resize (1);
     changed[0].radius = 9.0f;
     damage (*editor, changed);
-    editor->savePreset ("Second");
-    const auto secondPicture = editor->damagedBrainCache.createCopy();
+    EditorStateProbe::savePreset (*editor, "Second");
+    const auto secondPicture = EditorStateProbe::damagedBrainCache (*editor).createCopy();
 
     const auto root = juce::parseXML (userPresets().getChildFile ("Second.vxp"));
     ASSERT_NE (root, nullptr);
-    EXPECT_EQ (root->getStringAttribute ("activePreset"), "First");
+    EXPECT_EQ (root->getStringAttribute (vexmora::stateNames::activePreset), "First");
     int images = 0, markLists = 0;
     for (auto* child : root->getChildIterator())
     {
@@ -260,35 +262,35 @@ TEST_F (PatientEditorTest, LastMarksAndPictureWinAfterSavingALoadedPatient)
     EXPECT_TRUE (root->getChildElement (root->getNumChildElements() - 1)->hasTagName ("BrainImage"));
 
     spareEditor = openEditor (spareProcessor, smallSkin);
-    spareEditor->loadPreset ("Second");
-    expectSameMarks (spareEditor->marks, changed);
-    EXPECT_TRUE (samePixels (spareEditor->damagedBrainCache, secondPicture));
+    EditorStateProbe::loadPreset (*spareEditor, "Second");
+    expectSameMarks (EditorStateProbe::marks (*spareEditor), changed);
+    EXPECT_TRUE (samePixels (EditorStateProbe::damagedBrainCache (*spareEditor), secondPicture));
     EXPECT_EQ (damageMarksChildren (spareProcessor.valueTreeState.state), 1);
 }
 
 TEST_F (PatientEditorTest, DefaultResetsParametersAndMarksAndKeepsTheSkin)
 {
     damage (*editor, sampleMarks());
-    editor->savePreset ("Default");
+    EditorStateProbe::savePreset (*editor, "Default");
     EXPECT_TRUE (userPresets().getChildFile ("Default.vxp").existsAsFile());
     damage (*editor, sampleMarks());
 
-    editor->loadPreset ("DEFAULT");
+    EditorStateProbe::loadPreset (*editor, "DEFAULT");
 
-    EXPECT_TRUE (editor->marks.empty());
+    EXPECT_TRUE (EditorStateProbe::marks (*editor).empty());
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         EXPECT_EQ (parameterValue (processor, zone), 0.0f);
-    EXPECT_EQ (editor->skinName, "patient-test-small");
-    EXPECT_EQ (editor->presetDisplayName, "Default");
-    EXPECT_EQ (editor->activePresetName, "DEFAULT");
+    EXPECT_EQ (EditorStateProbe::skinName (*editor), "patient-test-small");
+    EXPECT_EQ (EditorStateProbe::presetDisplayName (*editor), "Default");
+    EXPECT_EQ (EditorStateProbe::activePresetName (*editor), "DEFAULT");
     EXPECT_EQ (damageMarksChildren (processor.valueTreeState.state), 1);
-    EXPECT_EQ (processor.valueTreeState.state.getChildWithName ("DamageMarks").getNumChildren(), 0);
+    EXPECT_EQ (processor.valueTreeState.state.getChildWithName (vexmora::stateNames::damageMarks).getNumChildren(), 0);
 }
 
 TEST_F (PatientEditorTest, RejectedFilesChangeNothing)
 {
     damage (*editor, sampleMarks());
-    editor->savePreset ("Kept");
+    EditorStateProbe::savePreset (*editor, "Kept");
     const auto before = stateText();
     const auto parameterBefore = parameterValue (processor, 0);
 
@@ -297,18 +299,18 @@ TEST_F (PatientEditorTest, RejectedFilesChangeNothing)
     for (int i = 0; i < (int) std::size (rejected); ++i)
     {
         writePatient ("Bad" + juce::String (i), rejected[i]);
-        editor->loadPreset ("Bad" + juce::String (i));
+        EditorStateProbe::loadPreset (*editor, "Bad" + juce::String (i));
         EXPECT_EQ (stateText(), before) << rejected[i];
-        expectSameMarks (editor->marks, sampleMarks());
+        expectSameMarks (EditorStateProbe::marks (*editor), sampleMarks());
         EXPECT_EQ (parameterValue (processor, 0), parameterBefore);
-        EXPECT_EQ (editor->activePresetName, "Kept");
+        EXPECT_EQ (EditorStateProbe::activePresetName (*editor), "Kept");
     }
 
     userPresets().getChildFile ("Kept.vxp").deleteFile();
-    editor->loadPreset ("Kept");
-    editor->loadPreset ("Never/There");
+    EditorStateProbe::loadPreset (*editor, "Kept");
+    EditorStateProbe::loadPreset (*editor, "Never/There");
     EXPECT_EQ (stateText(), before);
-    expectSameMarks (editor->marks, sampleMarks());
+    expectSameMarks (EditorStateProbe::marks (*editor), sampleMarks());
 }
 
 TEST_F (PatientEditorTest, OddNumbersAndUndecodablePicturesLoadWhatTheyCan)
@@ -332,10 +334,10 @@ TEST_F (PatientEditorTest, OddNumbersAndUndecodablePicturesLoadWhatTheyCan)
     for (const auto& c : cases)
     {
         writePatient ("Odd", c.text);
-        editor->loadPreset ("Odd");
-        EXPECT_EQ (editor->activePresetName, "Odd");
-        EXPECT_EQ (editor->marks.size(), c.marks);
-        EXPECT_TRUE (editor->cacheDirty);
+        EditorStateProbe::loadPreset (*editor, "Odd");
+        EXPECT_EQ (EditorStateProbe::activePresetName (*editor), "Odd");
+        EXPECT_EQ (EditorStateProbe::marks (*editor).size(), c.marks);
+        EXPECT_TRUE (EditorStateProbe::cacheDirty (*editor));
         EXPECT_EQ (damageMarksChildren (processor.valueTreeState.state), 1);
         for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         {
@@ -345,7 +347,7 @@ TEST_F (PatientEditorTest, OddNumbersAndUndecodablePicturesLoadWhatTheyCan)
 
         juce::Image scratch (juce::Image::ARGB, 48, 36, true);
         juce::Graphics g (scratch);
-        editor->drawDamagedBrain (g, 1.0f, 0, 0);
+        EditorStateProbe::drawDamagedBrain (*editor, g, 1.0f, 0, 0);
     }
 }
 
@@ -367,10 +369,11 @@ TEST_F (PatientEditorTest, UnusableParameterValuesAreTheDefaultAndNeverReachTheF
                                      "<DamageMarks brainWidth=\"48\" brainHeight=\"36\">"
                                      "<Mark zone=\"0\" x=\"18\" y=\"10\" radius=\"3\" strength=\"1\" seed=\"11\"/>"
                                      "</DamageMarks></PARAMETERS>");
-        editor->loadPreset ("Extreme");
+        EditorStateProbe::loadPreset (*editor, "Extreme");
 
-        ASSERT_EQ (editor->marks.size(), 1u) << c.value;
-        EXPECT_EQ (! vexmora::exactlyEqual (editor->marks[0].radius, 3.0f), c.fitted) << c.value << ": radius " << editor->marks[0].radius;
+        ASSERT_EQ (EditorStateProbe::marks (*editor).size(), 1u) << c.value;
+        const auto radius = EditorStateProbe::marks (*editor)[0].radius;
+        EXPECT_EQ (! vexmora::exactlyEqual (radius, 3.0f), c.fitted) << c.value << ": radius " << radius;
         for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         {
             const auto value = parameterValue (processor, zone);
@@ -395,46 +398,46 @@ TEST_F (PatientEditorTest, TypedNamesFollowTheFileNameRules)
 
     for (const auto& c : cases)
     {
-        const auto previous = editor->activePresetName;
-        editor->savePreset (c.typed);
+        const auto previous = EditorStateProbe::activePresetName (*editor);
+        EditorStateProbe::savePreset (*editor, c.typed);
 
         const auto file = userPresets().getChildFile (juce::String (c.fileName) + ".vxp");
         ASSERT_TRUE (file.existsAsFile()) << c.typed;
-        EXPECT_EQ (editor->activePresetName, c.fileName);
-        EXPECT_EQ (editor->presetDisplayName, c.shown);
-        EXPECT_EQ (processor.valueTreeState.state.getProperty ("activePreset").toString(), c.fileName);
-        EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("activePreset", "Default"), previous);
+        EXPECT_EQ (EditorStateProbe::activePresetName (*editor), c.fileName);
+        EXPECT_EQ (EditorStateProbe::presetDisplayName (*editor), c.shown);
+        EXPECT_EQ (processor.valueTreeState.state.getProperty (vexmora::stateNames::activePreset).toString(), c.fileName);
+        EXPECT_EQ (juce::parseXML (file)->getStringAttribute (vexmora::stateNames::activePreset, "Default"), previous);
     }
 
     const auto listed = userPresets().findChildFiles (juce::File::findFiles, false).size();
-    editor->savePreset ("   ");
-    editor->savePreset ("");
+    EditorStateProbe::savePreset (*editor, "   ");
+    EditorStateProbe::savePreset (*editor, "");
     EXPECT_EQ (userPresets().findChildFiles (juce::File::findFiles, false).size(), listed);
-    EXPECT_EQ (editor->presetDisplayName, "default");
+    EXPECT_EQ (EditorStateProbe::presetDisplayName (*editor), "default");
 }
 
 TEST_F (PatientEditorTest, NamesWindowsOpensAsDevicesAreRefusedLikeAFailedWrite)
 {
-    editor->savePreset ("Before");
+    EditorStateProbe::savePreset (*editor, "Before");
     const auto saved = userPresets().findChildFiles (juce::File::findFiles, false).size();
 
     for (const auto* typed : { "CON", "nul", "Aux.backup", "com1", "LPT9 ", "prn." })
     {
-        editor->savePreset (typed);
+        EditorStateProbe::savePreset (*editor, typed);
         EXPECT_EQ (userPresets().findChildFiles (juce::File::findFiles, false).size(), saved) << typed;
-        EXPECT_EQ (editor->activePresetName, "Before") << typed;
-        EXPECT_EQ (editor->presetDisplayName, "Before") << typed;
-        EXPECT_EQ (processor.valueTreeState.state.getProperty ("activePreset").toString(), "Before") << typed;
+        EXPECT_EQ (EditorStateProbe::activePresetName (*editor), "Before") << typed;
+        EXPECT_EQ (EditorStateProbe::presetDisplayName (*editor), "Before") << typed;
+        EXPECT_EQ (processor.valueTreeState.state.getProperty (vexmora::stateNames::activePreset).toString(), "Before") << typed;
     }
 
-    editor->savePreset ("Console");
+    EditorStateProbe::savePreset (*editor, "Console");
     EXPECT_TRUE (userPresets().getChildFile ("Console.vxp").existsAsFile());
-    EXPECT_EQ (editor->activePresetName, "Console");
+    EXPECT_EQ (EditorStateProbe::activePresetName (*editor), "Console");
 }
 
 TEST_F (PatientEditorTest, FailedWritesKeepTheEarlierFileAndTheActivePatient)
 {
-    editor->savePreset ("Before");
+    EditorStateProbe::savePreset (*editor, "Before");
 
     // Fits the file system, but the hidden temporary file next to it would not.
     const auto longName = juce::String::repeatedString ("w", 246);
@@ -446,20 +449,20 @@ TEST_F (PatientEditorTest, FailedWritesKeepTheEarlierFileAndTheActivePatient)
     }
 
     damage (*editor, sampleMarks());
-    editor->savePreset (longName);
+    EditorStateProbe::savePreset (*editor, longName);
     EXPECT_EQ (earlier.loadFileAsString(), "earlier patient");
-    EXPECT_EQ (editor->activePresetName, "Before");
-    EXPECT_EQ (processor.valueTreeState.state.getProperty ("activePreset").toString(), "Before");
+    EXPECT_EQ (EditorStateProbe::activePresetName (*editor), "Before");
+    EXPECT_EQ (processor.valueTreeState.state.getProperty (vexmora::stateNames::activePreset).toString(), "Before");
 
-    editor->savePreset (juce::String::repeatedString ("n", 300));
-    EXPECT_EQ (editor->activePresetName, "Before");
+    EditorStateProbe::savePreset (*editor, juce::String::repeatedString ("n", 300));
+    EXPECT_EQ (EditorStateProbe::activePresetName (*editor), "Before");
 
     // A presets "folder" that is a regular file cannot take patients.
     ASSERT_TRUE (userPresets().deleteRecursively());
     ASSERT_TRUE (userPresets().replaceWithText ("not a folder"));
-    editor->savePreset ("After");
+    EditorStateProbe::savePreset (*editor, "After");
     EXPECT_EQ (userPresets().loadFileAsString(), "not a folder");
-    EXPECT_EQ (editor->presetDisplayName, "Before");
+    EXPECT_EQ (EditorStateProbe::presetDisplayName (*editor), "Before");
 }
 
 TEST_F (PatientEditorTest, MenuListsDefaultThenUserTreeThenSkinTree)
@@ -486,28 +489,28 @@ TEST_F (PatientEditorTest, MenuListsDefaultThenUserTreeThenSkinTree)
     };
 
     juce::StringArray names;
-    EXPECT_EQ (describe (editor->buildPresetMenu (names)), "1:Default*,2:A,Clinic{3:B},4:A,Clinic{5:B}");
+    EXPECT_EQ (describe (EditorStateProbe::buildPresetMenu (*editor, names)), "1:Default*,2:A,Clinic{3:B},4:A,Clinic{5:B}");
     EXPECT_EQ (names, juce::StringArray ({ "", "Default", "A", "Clinic/B", "A", "Clinic/B" }));
 
-    editor->loadPreset (names[5]);
-    EXPECT_EQ (editor->presetDisplayName, "B");
-    EXPECT_EQ (editor->marks.size(), 1u);
-    EXPECT_EQ (describe (editor->buildPresetMenu (names)), "1:Default,2:A,Clinic{3:B*},4:A,Clinic{5:B*}");
+    EditorStateProbe::loadPreset (*editor, names[5]);
+    EXPECT_EQ (EditorStateProbe::presetDisplayName (*editor), "B");
+    EXPECT_EQ (EditorStateProbe::marks (*editor).size(), 1u);
+    EXPECT_EQ (describe (EditorStateProbe::buildPresetMenu (*editor, names)), "1:Default,2:A,Clinic{3:B*},4:A,Clinic{5:B*}");
 
     // Saved under "Default": both entries ticked, and the file's entry still means the defaults.
-    editor->savePreset ("Default");
-    EXPECT_EQ (describe (editor->buildPresetMenu (names)).upToFirstOccurrenceOf (",", false, false), "1:Default*");
+    EditorStateProbe::savePreset (*editor, "Default");
+    EXPECT_EQ (describe (EditorStateProbe::buildPresetMenu (*editor, names)).upToFirstOccurrenceOf (",", false, false), "1:Default*");
     const auto defaultId = names.indexOf ("Default", false, 2);
     ASSERT_GT (defaultId, 1);
-    EXPECT_TRUE (describe (editor->buildPresetMenu (names)).contains (juce::String (defaultId) + ":Default*"));
-    editor->loadPreset (names[defaultId]);
-    EXPECT_TRUE (editor->marks.empty());
+    EXPECT_TRUE (describe (EditorStateProbe::buildPresetMenu (*editor, names)).contains (juce::String (defaultId) + ":Default*"));
+    EditorStateProbe::loadPreset (*editor, names[defaultId]);
+    EXPECT_TRUE (EditorStateProbe::marks (*editor).empty());
 }
 
 TEST_F (PatientEditorTest, EmptyFoldersGiveOnlyTheTickedDefault)
 {
     juce::StringArray names;
-    const auto menu = editor->buildPresetMenu (names);
+    const auto menu = EditorStateProbe::buildPresetMenu (*editor, names);
     EXPECT_EQ (menu.getNumItems(), 1);
     EXPECT_EQ (names, juce::StringArray ({ "", "Default" }));
     EXPECT_TRUE (userPresets().isDirectory());
@@ -566,11 +569,11 @@ TEST_F (PatientEditorTest, NamesBeginningWithATildeSaveListAndLoadFromThePresets
     };
 
     damage (*editor, sampleMarks());
-    editor->savePreset ("~draft");
+    EditorStateProbe::savePreset (*editor, "~draft");
     ASSERT_TRUE (fileIn (userPresets(), "~draft").existsAsFile());
-    EXPECT_EQ (editor->activePresetName, "~draft");
-    EXPECT_EQ (editor->presetDisplayName, "~draft");
-    EXPECT_EQ (processor.valueTreeState.state.getProperty ("activePreset").toString(), "~draft");
+    EXPECT_EQ (EditorStateProbe::activePresetName (*editor), "~draft");
+    EXPECT_EQ (EditorStateProbe::presetDisplayName (*editor), "~draft");
+    EXPECT_EQ (processor.valueTreeState.state.getProperty (vexmora::stateNames::activePreset).toString(), "~draft");
 
     // $HOME/B.vxp lies outside both presets folders and must never be read for the listed "~/B".
     ASSERT_TRUE (writeAt (fileIn (userPresets(), "~x"), 5));
@@ -578,7 +581,7 @@ TEST_F (PatientEditorTest, NamesBeginningWithATildeSaveListAndLoadFromThePresets
     ASSERT_TRUE (writeAt (fileIn (home.root, "B"), 1));
 
     juce::StringArray names;
-    editor->buildPresetMenu (names);
+    EditorStateProbe::buildPresetMenu (*editor, names);
     for (auto* listed : { "~draft", "~x", "~/B" })
         EXPECT_TRUE (names.contains (listed)) << listed;
 
@@ -590,14 +593,14 @@ TEST_F (PatientEditorTest, NamesBeginningWithATildeSaveListAndLoadFromThePresets
 
     for (const auto& load : loads)
     {
-        editor->loadPreset (load.name);
-        ASSERT_EQ (editor->marks.size(), 1u) << load.name;
-        EXPECT_EQ (editor->marks[0].zone, load.zone) << load.name;
-        EXPECT_EQ (editor->activePresetName, load.name);
+        EditorStateProbe::loadPreset (*editor, load.name);
+        ASSERT_EQ (EditorStateProbe::marks (*editor).size(), 1u) << load.name;
+        EXPECT_EQ (EditorStateProbe::marks (*editor)[0].zone, load.zone) << load.name;
+        EXPECT_EQ (EditorStateProbe::activePresetName (*editor), load.name);
     }
 
-    editor->loadPreset ("~draft");
-    expectSameMarks (editor->marks, sampleMarks());
+    EditorStateProbe::loadPreset (*editor, "~draft");
+    expectSameMarks (EditorStateProbe::marks (*editor), sampleMarks());
 }
 
 TEST_F (PatientEditorTest, EveryListedPatientLoadsWhateverTheCaseOfItsExtension)
@@ -607,7 +610,7 @@ TEST_F (PatientEditorTest, EveryListedPatientLoadsWhateverTheCaseOfItsExtension)
         "<PARAMETERS><DamageMarks><Mark zone=\"3\" x=\"29\" y=\"18\" radius=\"2\" strength=\"1\"/></DamageMarks></PARAMETERS>"));
 
     juce::StringArray names;
-    editor->buildPresetMenu (names);
+    EditorStateProbe::buildPresetMenu (*editor, names);
     EXPECT_TRUE (names.contains ("a"));
     if (juce::File::areFileNamesCaseSensitive())
     {
@@ -616,22 +619,22 @@ TEST_F (PatientEditorTest, EveryListedPatientLoadsWhateverTheCaseOfItsExtension)
 
     for (int id = 2; id < names.size(); ++id)
     {
-        editor->loadPreset ("Default");
-        editor->loadPreset (names[id]);
-        EXPECT_EQ (editor->marks.size(), 1u) << names[id];
-        EXPECT_EQ (editor->activePresetName, names[id]);
+        EditorStateProbe::loadPreset (*editor, "Default");
+        EditorStateProbe::loadPreset (*editor, names[id]);
+        EXPECT_EQ (EditorStateProbe::marks (*editor).size(), 1u) << names[id];
+        EXPECT_EQ (EditorStateProbe::activePresetName (*editor), names[id]);
     }
 }
 
 TEST_F (PatientEditorTest, SavingAnExistingNameOverwritesIt)
 {
     damage (*editor, sampleMarks());
-    editor->savePreset ("Same");
+    EditorStateProbe::savePreset (*editor, "Same");
 
     auto fewer = sampleMarks();
     fewer.resize (1);
     damage (*editor, fewer);
-    editor->savePreset ("Same");
+    EditorStateProbe::savePreset (*editor, "Same");
 
     EXPECT_EQ (vexmora::readPatientDocumentFile (userPresets().getChildFile ("Same.vxp")).marks.size(), 1u);
     EXPECT_EQ (userPresets().findChildFiles (juce::File::findFiles, false).size(), 1);
@@ -642,9 +645,9 @@ TEST_F (PatientEditorTest, AUserPatientHidesTheShippedOneOfTheSameName)
     const auto shippedSkin = home.root.getChildFile ("shipped/skins/patient-test-shipped");
     skintest::makeSkin (shippedSkin);
     skintest::writePng (shippedSkin.getChildFile ("brain.png"), rectangleBrain (48, 36));
-    editor->loadSkin (shippedSkin);
+    EditorStateProbe::loadSkin (*editor, shippedSkin);
 
-    const auto shippedPresets = editor->getSkinPresetsFolder();
+    const auto shippedPresets = EditorStateProbe::getSkinPresetsFolder (*editor);
     ASSERT_EQ (shippedPresets, home.root.getChildFile ("shipped/presets"));
     ASSERT_TRUE (shippedPresets.createDirectory());
     ASSERT_TRUE (shippedPresets.getChildFile ("Twin.vxp").replaceWithText (
@@ -655,37 +658,37 @@ TEST_F (PatientEditorTest, AUserPatientHidesTheShippedOneOfTheSameName)
                           "<Mark zone=\"5\" x=\"28\" y=\"26\" radius=\"2\" strength=\"1\"/></DamageMarks></PARAMETERS>");
 
     juce::StringArray names;
-    editor->buildPresetMenu (names);
+    EditorStateProbe::buildPresetMenu (*editor, names);
     EXPECT_EQ (names.size(), 5);
     EXPECT_EQ (names.indexOf ("Twin"), 2);
     EXPECT_EQ (names.indexOf ("Twin", false, 3) > 2, true);
 
-    editor->loadPreset ("Twin");
-    ASSERT_EQ (editor->marks.size(), 2u);
-    EXPECT_EQ (editor->marks[0].zone, 5);
+    EditorStateProbe::loadPreset (*editor, "Twin");
+    ASSERT_EQ (EditorStateProbe::marks (*editor).size(), 2u);
+    EXPECT_EQ (EditorStateProbe::marks (*editor)[0].zone, 5);
 
-    editor->loadPreset ("OnlyShipped");
-    ASSERT_EQ (editor->marks.size(), 1u);
-    EXPECT_EQ (editor->marks[0].zone, 3);
+    EditorStateProbe::loadPreset (*editor, "OnlyShipped");
+    ASSERT_EQ (EditorStateProbe::marks (*editor).size(), 1u);
+    EXPECT_EQ (EditorStateProbe::marks (*editor)[0].zone, 3);
     EXPECT_FALSE (userPresets().getChildFile ("OnlyShipped.vxp").exists());
 }
 
 TEST_F (PatientEditorTest, ShippedPatientsAreListedAndLoadBesideTheDefaultSkin)
 {
-    editor->loadSkin (juce::File (VEXMORA_SHIPPED_FILES_DIR).getChildFile ("skins/default"));
-    ASSERT_EQ (editor->skinName, "default");
+    EditorStateProbe::loadSkin (*editor, juce::File (VEXMORA_SHIPPED_FILES_DIR).getChildFile ("skins/default"));
+    ASSERT_EQ (EditorStateProbe::skinName (*editor), "default");
 
     juce::StringArray names;
-    editor->buildPresetMenu (names);
+    EditorStateProbe::buildPresetMenu (*editor, names);
     for (auto* shipped : { "Concussion", "Amnesia", "Cathedral", "Echo Chamber", "Lo-Fi Ward", "Drifting Mind" })
         EXPECT_TRUE (names.contains (shipped)) << shipped;
 
-    editor->loadPreset ("Cathedral");
-    EXPECT_FALSE (editor->marks.empty());
-    EXPECT_FALSE (editor->cacheDirty);
-    EXPECT_EQ (editor->damagedBrainCache.getBounds(), editor->brainImage.getBounds());
+    EditorStateProbe::loadPreset (*editor, "Cathedral");
+    EXPECT_FALSE (EditorStateProbe::marks (*editor).empty());
+    EXPECT_FALSE (EditorStateProbe::cacheDirty (*editor));
+    EXPECT_EQ (EditorStateProbe::damagedBrainCache (*editor).getBounds(), EditorStateProbe::brainImage (*editor).getBounds());
     EXPECT_GT (parameterValue (processor, 2), 0.5f);
-    EXPECT_EQ (editor->presetDisplayName, "Cathedral");
+    EXPECT_EQ (EditorStateProbe::presetDisplayName (*editor), "Cathedral");
 }
 
 namespace
@@ -736,19 +739,20 @@ TEST_F (PatientEditorTest, HugeFiniteMarkNumbersLoadMoveFitAndDraw)
                 ASSERT_EQ (stored.marks.size(), (size_t) vexmora::zoneCount) << label;
 
                 writePatient ("Huge", patient);
-                editor->loadPreset ("Huge");
-                ASSERT_EQ (editor->activePresetName, "Huge") << label;
-                ASSERT_EQ (editor->marks.size(), (size_t) vexmora::zoneCount) << label;
+                EditorStateProbe::loadPreset (*editor, "Huge");
+                ASSERT_EQ (EditorStateProbe::activePresetName (*editor), "Huge") << label;
+                ASSERT_EQ (EditorStateProbe::marks (*editor).size(), (size_t) vexmora::zoneCount) << label;
 
                 // A mark off the brain lands on its zone's nearest pixel, as a stray mark does.
                 const auto scale = vexmora::markScaleFor (48, 36, stored.storedWidth.value_or (48), stored.storedHeight.value_or (36));
                 for (int zone = 0; zone < vexmora::zoneCount; ++zone)
                 {
-                    const auto& mark = editor->marks[(size_t) zone];
+                    const auto& mark = EditorStateProbe::marks (*editor)[(size_t) zone];
                     const auto scaled = vexmora::scaledMark (stored.marks[(size_t) zone], scale);
-                    const auto expected = editor->isBrainPixel ({ scaled.x, scaled.y })
+                    const auto expected = EditorStateProbe::isBrainPixel (*editor, { scaled.x, scaled.y })
                                             ? juce::Point<float> (scaled.x, scaled.y)
-                                            : damagetest::nearestListedPixel (editor->zonePixels[(size_t) zone], scaled.x, scaled.y).toFloat();
+                                            : damagetest::nearestListedPixel (EditorStateProbe::zonePixels (*editor)[(size_t) zone],
+                                                                              scaled.x, scaled.y).toFloat();
                     EXPECT_EQ (juce::Point<float> (mark.x, mark.y), expected) << label << ", zone " << zone;
                 }
 
@@ -761,22 +765,23 @@ TEST_F (PatientEditorTest, HugeFiniteMarkNumbersLoadMoveFitAndDraw)
                 juce::Image drawn (juce::Image::ARGB, 48, 36, true);
                 {
                     juce::Graphics g (drawn);
-                    editor->drawDamagedBrain (g, 1.0f, 0, 0);
+                    EditorStateProbe::drawDamagedBrain (*editor, g, 1.0f, 0, 0);
                 }
-                EXPECT_EQ (editor->damagedBrainCache.getBounds(), editor->brainImage.getBounds()) << label;
+                EXPECT_EQ (EditorStateProbe::damagedBrainCache (*editor).getBounds(), EditorStateProbe::brainImage (*editor).getBounds())
+                    << label;
 
                 // The same marks as a host restores them: kept where they are, measured and drawn.
                 auto state = juce::ValueTree::fromXml (patient);
-                state.setProperty ("activeSkin", "patient-test-small", nullptr);
+                state.setProperty (vexmora::stateNames::activeSkin, "patient-test-small", nullptr);
                 juce::MemoryBlock blob;
                 processor.copyXmlToBinary (*state.createXml(), blob);
                 processor.setStateInformation (blob.getData(), (int) blob.getSize());
-                editor->timerCallback();
-                ASSERT_EQ (editor->marks.size(), (size_t) vexmora::zoneCount) << label;
-                EXPECT_EQ (editor->marks[0].x, stored.marks[0].x) << label;
+                EditorStateProbe::timerCallback (*editor);
+                ASSERT_EQ (EditorStateProbe::marks (*editor).size(), (size_t) vexmora::zoneCount) << label;
+                EXPECT_EQ (EditorStateProbe::marks (*editor)[0].x, stored.marks[0].x) << label;
 
                 juce::Image redrawn (juce::Image::ARGB, 48, 36, true);
                 juce::Graphics g (redrawn);
-                editor->drawDamagedBrain (g, 1.0f, 0, 0);
+                EditorStateProbe::drawDamagedBrain (*editor, g, 1.0f, 0, 0);
             }
 }

@@ -255,8 +255,8 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        editor->savePreset ("Before");
-        ASSERT_EQ (editor->activePresetName, "Before");
+        EditorStateProbe::savePreset (*editor, "Before");
+        ASSERT_EQ (EditorStateProbe::activePresetName (*editor), "Before");
         writeFile (presets.getChildFile ("Bystander.vxp"), "another patient");
     }
 
@@ -284,15 +284,15 @@ TEST_P (PatientSaving, ReplacesOnlyTheFileListedUnderTheNameAndLeavesEverythingE
         GTEST_SKIP() << arranged.skipReason;
 
     const auto before = contentsOf (presets);
-    editor->savePreset (arranged.typed);
+    EditorStateProbe::savePreset (*editor, arranged.typed);
     const auto after = contentsOf (presets);
 
     if (! arranged.writes)
     {
         EXPECT_EQ (differences (before, after), juce::String()) << "a refused save changed the folder";
         const juce::String previousPatient ("Before");
-        EXPECT_EQ (editor->activePresetName, previousPatient);
-        EXPECT_EQ (editor->presetDisplayName, previousPatient);
+        EXPECT_EQ (EditorStateProbe::activePresetName (*editor), previousPatient);
+        EXPECT_EQ (EditorStateProbe::presetDisplayName (*editor), previousPatient);
         EXPECT_EQ (processor.valueTreeState.state.getProperty ("activePreset").toString(), previousPatient);
         return;
     }
@@ -307,7 +307,7 @@ TEST_P (PatientSaving, ReplacesOnlyTheFileListedUnderTheNameAndLeavesEverythingE
 
     EXPECT_EQ (differences (withoutEntriesNamed (before, savedAs), others), juce::String())
         << "the save changed another entry or left a temporary file";
-    EXPECT_EQ (editor->activePresetName, arranged.typed);
+    EXPECT_EQ (EditorStateProbe::activePresetName (*editor), arranged.typed);
     EXPECT_EQ (processor.valueTreeState.state.getProperty ("activePreset").toString(), arranged.typed);
 }
 

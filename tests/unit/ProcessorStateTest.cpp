@@ -1,3 +1,6 @@
+#include "tests/unit/EditorShellTestSupport.h"
+#include "tests/unit/RegressionInputs.h"
+
 #include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
 
@@ -352,5 +355,50 @@ TEST (ProcessorIdentity, NameProgramsAndMidi)
         EXPECT_EQ (parameter->range.end, 1.0f);
         EXPECT_EQ (parameter->range.interval, 0.001f);
         EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (parameter)->getDefaultValue(), 0.0f);
+    }
+}
+
+// Broken UTF-8 once made the framework's XML and string code read past the end of its buffer.
+TEST (ProcessorState, ABlobWithBrokenUtf8IsIgnoredAndThePreviousStateStays)
+{
+    VexmoraAudioProcessor processor;
+    processor.valueTreeState.getParameter ("emotion")->setValueNotifyingHost (0.3f);
+    juce::MemoryBlock before;
+    processor.getStateInformation (before);
+
+    const auto blob = regression::bytesFromHex (regression::stateBlobEndingInBrokenUtf8);
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    juce::MemoryBlock after;
+    processor.getStateInformation (after);
+    EXPECT_EQ (after, before);
+}
+
+// The framework's number readers once overflowed on these.
+TEST (ProcessorState, NumbersBeyondAnyIntRestoreAsBoundedNumbers)
+{
+    editortest::ScopedScratchHome home;
+
+    for (const auto& number : regression::overflowingNumbers())
+    {
+        VexmoraAudioProcessor processor;
+        const auto blob = regression::stateBlobHolding ("<PARAMETERS><PARAM id=\"emotion\" value=\"" + number.text + "\"/>"
+                                            "<PARAM id=\"memory\" value=\"0.25\"/>" + regression::marksHolding (number.text, {})
+                                            + "</PARAMETERS>");
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        EXPECT_EQ (processor.valueTreeState.getParameter ("emotion")->getValue(), 0.0f) << number.text;
+        EXPECT_FLOAT_EQ (processor.valueTreeState.getParameter ("memory")->getValue(), 0.25f) << number.text;
+
+        VexmoraAudioProcessorEditor editor (processor);
+        ASSERT_EQ (EditorStateProbe::marks (editor).size(), 2u) << number.text;
+        EXPECT_EQ (EditorStateProbe::marks (editor)[0].zone, number.asInt) << number.text;
+        EXPECT_EQ (EditorStateProbe::marks (editor)[0].x, (float) number.asDouble) << number.text;
+        EXPECT_EQ (EditorStateProbe::marks (editor)[0].seed, number.asInt) << number.text;
+        EXPECT_EQ (EditorStateProbe::marks (editor)[1].y, (float) number.asDouble) << number.text;
+
+        juce::Image drawn (juce::Image::ARGB, 64, 64, true);
+        juce::Graphics g (drawn);
+        EditorStateProbe::drawDamagedBrain (editor, g, 1.0f, 0, 0);
     }
 }

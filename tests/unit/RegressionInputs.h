@@ -2,7 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
-/** Inputs on which the fuzz targets once crashed or hung, byte for byte, in hex. */
+#include <limits>
+#include <vector>
+
+/** Inputs on which the fuzz targets once crashed or hung, byte for byte in hex, and the shapes of
+    input that more than one suite guards against. */
 namespace regression
 {
 inline juce::MemoryBlock bytesFromHex (const char* hex)
@@ -148,4 +152,46 @@ inline const char* const skinImagesWithLoopingGifCodes =
     "57e0fafd0b2cff06060606060606060606060606060606060606060606060606060606060606060606060606060606060606"
     "06067fffff3100003d00000000ffffffffff4749e41a0de10ab6bc7ec3c0ff000000000000000000000000002121ed213a21"
     "21212121212121212121f201ffefff3dff5001ffff21212121ff1d5f28005f5f5f000021";
+
+/** A host state blob holding the text as it stands: copyXmlToBinary would write parsed XML back. */
+inline juce::MemoryBlock stateBlobHolding (const juce::String& xmlText)
+{
+    juce::MemoryBlock blob;
+    blob.append ("VC2!", 4);
+    const auto length = (juce::uint32) xmlText.getNumBytesAsUTF8() + 1;
+    blob.append (&length, 4);
+    blob.append (xmlText.toRawUTF8(), length);
+    return blob;
+}
+
+/** Number texts the framework's readers overflow on (an exponent or an int beyond any int), with
+    what they read as now, as a double and as an int. */
+struct OverflowingNumber
+{
+    juce::String text;
+    double asDouble;
+    int32_t asInt;
+};
+
+inline std::vector<OverflowingNumber> overflowingNumbers()
+{
+    constexpr auto infinity = std::numeric_limits<double>::infinity();
+    return {
+        { "1e9999999999", infinity, 1 },
+        { "-1e-9999999999", -0.0, -1 },
+        { "1" + juce::String::repeatedString ("0", 400), infinity, std::numeric_limits<int32_t>::max() },
+        { "1e2147483648", infinity, 1 },
+        { "-2147483648", -2147483648.0, std::numeric_limits<int32_t>::min() },
+        { "99999999999e-99999999999", 0.0, std::numeric_limits<int32_t>::max() },
+        { " -7e+99999999999999junk", -infinity, -7 },
+    };
+}
+
+/** A marks element whose two marks hold the number in each of their properties. */
+inline juce::String marksHolding (const juce::String& number, const juce::String& sizeAttributes)
+{
+    return "<DamageMarks" + sizeAttributes + "><Mark zone=\"" + number + "\" x=\"" + number + "\" y=\"20\" radius=\"" + number
+         + "\" strength=\"" + number + "\" seed=\"" + number + "\"/><Mark zone=\"0\" x=\"10\" y=\"" + number
+         + "\" radius=\"3\" strength=\"1\" seed=\"2\"/></DamageMarks>";
+}
 } // namespace regression

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "canvas/FaceLayout.h"
 #include "canvas/PluginEditor.h"
 #include "skins/SkinAssets.h"
 #include "skins/SkinLocations.h"
 #include "SkinTestSupport.h"
+#include "tests/support/EditorStateProbe.h"
 
 #include <algorithm>
 
@@ -36,32 +38,34 @@ void PrintTo (const ShippedSkin& skin, std::ostream* os)
     *os << skin.name;
 }
 
+namespace face = vexmora::face;
+
 /** Design box each image is drawn into; its images must keep the box's shape and be large enough
     for the largest editor (1600 wide, scale 1600 / 1536) so nothing is upscaled. */
 struct DrawnImage
 {
-    juce::Image VexmoraAudioProcessorEditor::*member;
+    juce::Image& (*member) (VexmoraAudioProcessorEditor&);
     const char* path;
-    float boxWidth, boxHeight;
+    DesignBox box;
 };
 
 const DrawnImage drawnImages[] = {
-    { &VexmoraAudioProcessorEditor::backgroundImage, "background.png", 1536, 1153 },
-    { &VexmoraAudioProcessorEditor::patientImage, "patient.png", 530, 544 },
-    { &VexmoraAudioProcessorEditor::brainImage, "brain.png", 400, 333 },
-    { &VexmoraAudioProcessorEditor::patientFileBackgroundImage, "patient_file_bg.png", 330, 764 },
-    { &VexmoraAudioProcessorEditor::settingsIcon, "icons/settings.png", 86, 88 },
-    { &VexmoraAudioProcessorEditor::helpIcon, "icons/help.png", 73, 87 },
-    { &VexmoraAudioProcessorEditor::noHelpIcon, "icons/no_help.png", 73, 87 },
-    { &VexmoraAudioProcessorEditor::hammerImage, "tools/hammer.png", 146, 464 },
-    { &VexmoraAudioProcessorEditor::hammerActiveImage, "tools/hammer_active.png", 347, 475 },
-    { &VexmoraAudioProcessorEditor::scalpelImage, "tools/scalpel.png", 77, 405 },
-    { &VexmoraAudioProcessorEditor::scalpelActiveImage, "tools/scalpel_active.png", 400, 387 },
-    { &VexmoraAudioProcessorEditor::savePresetImage, "buttons/save_preset.png", 154, 68 },
-    { &VexmoraAudioProcessorEditor::openPatientFileImage, "buttons/open_patient_file.png", 149, 764 },
-    { &VexmoraAudioProcessorEditor::tickboxImage, "buttons/tickbox.png", 32, 32 },
-    { &VexmoraAudioProcessorEditor::tickboxOnImage, "buttons/tickbox_on.png", 32, 32 },
-    { &VexmoraAudioProcessorEditor::crossImage, "buttons/cross.png", 32, 32 },
+    { &EditorStateProbe::backgroundImage, "background.png", face::background },
+    { &EditorStateProbe::patientImage, "patient.png", face::patient },
+    { &EditorStateProbe::brainImage, "brain.png", face::brain },
+    { &EditorStateProbe::patientFileBackgroundImage, "patient_file_bg.png", face::patientPanel },
+    { &EditorStateProbe::settingsIcon, "icons/settings.png", face::settingsIcon },
+    { &EditorStateProbe::helpIcon, "icons/help.png", face::helpIcon },
+    { &EditorStateProbe::noHelpIcon, "icons/no_help.png", face::helpIcon },
+    { &EditorStateProbe::hammerImage, "tools/hammer.png", face::hammer },
+    { &EditorStateProbe::hammerActiveImage, "tools/hammer_active.png", face::hammerInHand },
+    { &EditorStateProbe::scalpelImage, "tools/scalpel.png", face::scalpel },
+    { &EditorStateProbe::scalpelActiveImage, "tools/scalpel_active.png", face::scalpelInHand },
+    { &EditorStateProbe::savePresetImage, "buttons/save_preset.png", face::saveButton },
+    { &EditorStateProbe::openPatientFileImage, "buttons/open_patient_file.png", face::patientTab },
+    { &EditorStateProbe::tickboxImage, "buttons/tickbox.png", face::percentageTickbox },
+    { &EditorStateProbe::tickboxOnImage, "buttons/tickbox_on.png", face::percentageTickbox },
+    { &EditorStateProbe::crossImage, "buttons/cross.png", face::optionsCross },
 };
 
 constexpr float largestScale = 1600.0f / 1536.0f;
@@ -74,7 +78,7 @@ protected:
         processor = std::make_unique<VexmoraAudioProcessor>();
         editor = std::make_unique<VexmoraAudioProcessorEditor> (*processor);
         folder = shippedSkinsFolder().getChildFile (GetParam().name);
-        editor->loadSkin (folder);
+        EditorStateProbe::loadSkin (*editor, folder);
     }
 
     skintest::ScopedTemporaryHome temporary;
@@ -95,20 +99,20 @@ int alphaAt (const juce::Image& image, float designX, float designY, float boxWi
 TEST_P (ShippedSkinsTest, EveryImageDecodesWithTheShapeAndSizeOfItsBox)
 {
     ASSERT_TRUE (vexmora::isSkinFolder (folder));
-    EXPECT_EQ (editor->skinName, juce::String (GetParam().name));
+    EXPECT_EQ (EditorStateProbe::skinName (*editor), juce::String (GetParam().name));
 
     for (const auto& drawn : drawnImages)
     {
         SCOPED_TRACE (drawn.path);
-        const auto& image = (*editor).*(drawn.member);
+        const auto& image = drawn.member (*editor);
         ASSERT_TRUE (image.isValid());
 
         const auto imageAspect = (float) image.getWidth() / (float) image.getHeight();
-        EXPECT_NEAR (imageAspect / (drawn.boxWidth / drawn.boxHeight), 1.0f, 0.01f);
+        EXPECT_NEAR (imageAspect / (drawn.box.width / drawn.box.height), 1.0f, 0.01f);
 
-        if (drawn.member != &VexmoraAudioProcessorEditor::brainImage)
+        if (drawn.member != &EditorStateProbe::brainImage)
         {
-            EXPECT_GE (image.getWidth(), juce::roundToInt (drawn.boxWidth * largestScale) - 1);
+            EXPECT_GE (image.getWidth(), juce::roundToInt (drawn.box.width * largestScale) - 1);
         }
     }
 
@@ -121,18 +125,18 @@ TEST_P (ShippedSkinsTest, EveryImageDecodesWithTheShapeAndSizeOfItsBox)
 TEST_P (ShippedSkinsTest, SkinIniGivesTheIntendedColoursAndTexts)
 {
     const auto& skin = GetParam();
-    EXPECT_EQ (editor->backgroundColour.getARGB(), skin.background);
-    EXPECT_EQ (editor->bloodColour.getARGB(), skin.blood);
-    EXPECT_EQ (editor->patientFileTextColour.getARGB(), skin.patientFileText);
-    EXPECT_EQ (editor->patientFileTitle, juce::String (skin.patientFileTitle));
+    EXPECT_EQ (EditorStateProbe::backgroundColour (*editor).getARGB(), skin.background);
+    EXPECT_EQ (EditorStateProbe::bloodColour (*editor).getARGB(), skin.blood);
+    EXPECT_EQ (EditorStateProbe::patientFileTextColour (*editor).getARGB(), skin.patientFileText);
+    EXPECT_EQ (EditorStateProbe::patientFileTitle (*editor), juce::String (skin.patientFileTitle));
 
     for (size_t zone = 0; zone < 6; ++zone)
-        EXPECT_EQ (editor->zoneNames[zone], juce::String (juce::CharPointer_UTF8 (skin.zoneNames[zone]))) << zone;
+        EXPECT_EQ (EditorStateProbe::zoneNames (*editor)[zone], juce::String (juce::CharPointer_UTF8 (skin.zoneNames[zone]))) << zone;
 }
 
 TEST_P (ShippedSkinsTest, BrainHasHardAlphaAndSixSubstantialZones)
 {
-    const auto& brain = editor->brainImage;
+    const auto& brain = EditorStateProbe::brainImage (*editor);
     ASSERT_EQ (brain.getWidth(), GetParam().brainWidth);
     ASSERT_EQ (brain.getHeight(), GetParam().brainHeight);
 
@@ -146,7 +150,7 @@ TEST_P (ShippedSkinsTest, BrainHasHardAlphaAndSixSubstantialZones)
         }
 
     size_t largest = 0, smallest = opaque, total = 0;
-    for (const auto& pixels : editor->zonePixels)
+    for (const auto& pixels : EditorStateProbe::zonePixels (*editor))
     {
         largest = std::max (largest, pixels.size());
         smallest = std::min (smallest, pixels.size());
@@ -162,8 +166,8 @@ TEST_P (ShippedSkinsTest, BrainHasHardAlphaAndSixSubstantialZones)
 
 TEST_P (ShippedSkinsTest, ActiveToolsMeetThePointerWhereTheyStrike)
 {
-    const auto& hammer = editor->hammerActiveImage;
-    const auto& scalpel = editor->scalpelActiveImage;
+    const auto& hammer = EditorStateProbe::hammerActiveImage (*editor);
+    const auto& scalpel = EditorStateProbe::scalpelActiveImage (*editor);
     ASSERT_TRUE (hammer.isValid() && scalpel.isValid());
 
     // The mallet's face is centred 22 right of and 50 below the box's corner, with nothing further left.

@@ -3,9 +3,11 @@
 #include "canvas/DamageModel.h"
 #include "canvas/PluginEditor.h"
 #include "engine/Parameters.h"
+#include "engine/StateNames.h"
 #include "skins/SkinLocations.h"
 #include "skins/SkinPreviewMenuItem.h"
 #include "SkinTestSupport.h"
+#include "tests/support/EditorStateProbe.h"
 
 namespace
 {
@@ -50,12 +52,12 @@ protected:
     void SetUp() override
     {
         editor = std::make_unique<VexmoraAudioProcessorEditor> (processor);
-        editor->revealFolder = [this] (const juce::File& folder) { revealed.add (folder); };
+        EditorStateProbe::revealFolder (*editor) = [this] (const juce::File& folder) { revealed.add (folder); };
     }
 
     void TearDown() override { editor.reset(); }
 
-    juce::String activeSkin() const { return processor.valueTreeState.state.getProperty ("activeSkin").toString(); }
+    juce::String activeSkin() const { return processor.valueTreeState.state.getProperty (vexmora::stateNames::activeSkin).toString(); }
     juce::File selectionFile() const { return places.applicationData().getChildFile ("Vexmora/selection.vxs"); }
 
     const skintest::ScopedTemporaryHome places;
@@ -76,41 +78,42 @@ size_t totalPixels (const vexmora::ZonePixelLists& lists)
 TEST_F (SkinEditorTest, LoadSkinAppliesEveryImageSettingAndZonePixel)
 {
     const auto folder = makeFullSkin (places.userSkins().getChildFile ("vxtest-ward"), 40, 30);
-    editor->zoneFieldStale.fill (false);
-    editor->anyZoneFieldStale = false;
-    editor->cacheDirty = false;
-    editor->damagedBrainCache = skintest::solidImage (4, 4, juce::Colours::red);
+    EditorStateProbe::zoneFieldStale (*editor).fill (false);
+    EditorStateProbe::cacheDirty (*editor) = false;
+    EditorStateProbe::damagedBrainCache (*editor) = skintest::solidImage (4, 4, juce::Colours::red);
 
-    editor->loadSkin (folder);
+    EditorStateProbe::loadSkin (*editor, folder);
 
-    EXPECT_EQ (editor->skinFolder, folder);
-    EXPECT_EQ (editor->skinName, "vxtest-ward");
+    EXPECT_EQ (EditorStateProbe::skinFolder (*editor), folder);
+    EXPECT_EQ (EditorStateProbe::skinName (*editor), "vxtest-ward");
     EXPECT_EQ (activeSkin(), "vxtest-ward");
 
-    for (const auto* image : { &editor->backgroundImage, &editor->patientImage, &editor->patientFileBackgroundImage,
-                               &editor->settingsIcon, &editor->helpIcon, &editor->noHelpIcon, &editor->hammerImage,
-                               &editor->hammerActiveImage, &editor->scalpelImage, &editor->scalpelActiveImage,
-                               &editor->savePresetImage, &editor->openPatientFileImage, &editor->tickboxImage,
-                               &editor->tickboxOnImage, &editor->crossImage })
+    auto& e = *editor;
+    using Probe = EditorStateProbe;
+    for (const auto* image : { &Probe::backgroundImage (e), &Probe::patientImage (e), &Probe::patientFileBackgroundImage (e),
+                               &Probe::settingsIcon (e), &Probe::helpIcon (e), &Probe::noHelpIcon (e), &Probe::hammerImage (e),
+                               &Probe::hammerActiveImage (e), &Probe::scalpelImage (e), &Probe::scalpelActiveImage (e),
+                               &Probe::savePresetImage (e), &Probe::openPatientFileImage (e), &Probe::tickboxImage (e),
+                               &Probe::tickboxOnImage (e), &Probe::crossImage (e) })
         EXPECT_TRUE (image->isValid());
 
-    EXPECT_EQ (editor->brainImage.getBounds(), juce::Rectangle<int> (40, 30));
-    EXPECT_EQ (editor->patientImage.getBounds(), juce::Rectangle<int> (6, 5));
-    EXPECT_EQ (editor->noHelpIcon.getPixelAt (0, 0).getARGB(), 0xFF3366CCu) << "only the help icon is recoloured";
+    EXPECT_EQ (EditorStateProbe::brainImage (*editor).getBounds(), juce::Rectangle<int> (40, 30));
+    EXPECT_EQ (EditorStateProbe::patientImage (*editor).getBounds(), juce::Rectangle<int> (6, 5));
+    EXPECT_EQ (EditorStateProbe::noHelpIcon (*editor).getPixelAt (0, 0).getARGB(), 0xFF3366CCu) << "only the help icon is recoloured";
 
-    EXPECT_EQ (editor->backgroundColour.getARGB(), 0xFF101112u);
-    EXPECT_EQ (editor->bloodColour.getARGB(), 0xFF202122u);
-    EXPECT_EQ (editor->patientFileTextColour.getARGB(), 0xFF303132u);
-    EXPECT_EQ (editor->patientFileTitle, "Chart");
-    EXPECT_EQ (editor->zoneNames[0], "Fear");
-    EXPECT_EQ (editor->zoneNames[1], "Attention Regulation");
-    EXPECT_EQ (editor->zoneNames[5], "Self");
+    EXPECT_EQ (EditorStateProbe::backgroundColour (*editor).getARGB(), 0xFF101112u);
+    EXPECT_EQ (EditorStateProbe::bloodColour (*editor).getARGB(), 0xFF202122u);
+    EXPECT_EQ (EditorStateProbe::patientFileTextColour (*editor).getARGB(), 0xFF303132u);
+    EXPECT_EQ (EditorStateProbe::patientFileTitle (*editor), "Chart");
+    EXPECT_EQ (EditorStateProbe::zoneNames (*editor)[0], "Fear");
+    EXPECT_EQ (EditorStateProbe::zoneNames (*editor)[1], "Attention Regulation");
+    EXPECT_EQ (EditorStateProbe::zoneNames (*editor)[5], "Self");
 
     // The opaque left half plus the one faint pixel, each under its own zone, in reading order.
-    EXPECT_EQ (totalPixels (editor->zonePixels), (size_t) (20 * 30 + 1));
-    for (size_t zone = 0; zone < editor->zonePixels.size(); ++zone)
+    EXPECT_EQ (totalPixels (EditorStateProbe::zonePixels (*editor)), (size_t) (20 * 30 + 1));
+    for (size_t zone = 0; zone < EditorStateProbe::zonePixels (*editor).size(); ++zone)
     {
-        const auto& pixels = editor->zonePixels[zone];
+        const auto& pixels = EditorStateProbe::zonePixels (*editor)[zone];
         for (size_t i = 0; i < pixels.size(); ++i)
         {
             EXPECT_EQ (vexmora::zoneAt ((float) pixels[i].x / 40.0f, (float) pixels[i].y / 30.0f), (int) zone);
@@ -121,20 +124,20 @@ TEST_F (SkinEditorTest, LoadSkinAppliesEveryImageSettingAndZonePixel)
         }
     }
 
-    EXPECT_TRUE (editor->anyZoneFieldStale);
-    EXPECT_TRUE (editor->zoneFieldStale[3]);
-    EXPECT_TRUE (editor->cacheDirty);
-    EXPECT_FALSE (editor->damagedBrainCache.isValid());
+    for (const auto stale : EditorStateProbe::zoneFieldStale (*editor))
+        EXPECT_TRUE (stale);
+    EXPECT_TRUE (EditorStateProbe::cacheDirty (*editor));
+    EXPECT_FALSE (EditorStateProbe::damagedBrainCache (*editor).isValid());
 }
 
 TEST_F (SkinEditorTest, HelpIconBecomesABlackSilhouette)
 {
-    editor->loadSkin (makeFullSkin (places.userSkins().getChildFile ("vxtest-ward"), 10, 10));
+    EditorStateProbe::loadSkin (*editor, makeFullSkin (places.userSkins().getChildFile ("vxtest-ward"), 10, 10));
 
     struct Case { int x, y; juce::uint8 alpha; };
     for (const auto& pixel : { Case { 0, 0, 255 }, Case { 1, 1, 0x80 }, Case { 2, 2, 0 }, Case { 7, 7, 255 } })
     {
-        const auto colour = editor->helpIcon.getPixelAt (pixel.x, pixel.y);
+        const auto colour = EditorStateProbe::helpIcon (*editor).getPixelAt (pixel.x, pixel.y);
         EXPECT_EQ (colour.getAlpha(), pixel.alpha) << pixel.x;
         EXPECT_EQ (colour.getRed() | colour.getGreen() | colour.getBlue(), 0) << pixel.x;
     }
@@ -142,49 +145,49 @@ TEST_F (SkinEditorTest, HelpIconBecomesABlackSilhouette)
 
 TEST_F (SkinEditorTest, SwitchingSkinsReplacesEverythingAndKeepsMarks)
 {
-    editor->loadSkin (makeFullSkin (places.userSkins().getChildFile ("vxtest-big"), 80, 60));
+    EditorStateProbe::loadSkin (*editor, makeFullSkin (places.userSkins().getChildFile ("vxtest-big"), 80, 60));
 
     // A bare skin: background only, no skin.ini.
     const auto bare = skintest::makeSkin (places.userSkins().getChildFile ("vxtest-bare"));
-    editor->marks = { DamageMark { 1, 70.0f, 50.0f, 42.0f, 1.0f, 31 } };
+    EditorStateProbe::marks (*editor) = { DamageMark { 1, 70.0f, 50.0f, 42.0f, 1.0f, 31 } };
     const auto parameterBefore = processor.valueTreeState.getRawParameterValue ("memory")->load();
-    const auto seenBefore = editor->lastSeenActiveSkin;
+    const auto seenBefore = EditorStateProbe::lastSeenActiveSkin (*editor);
 
-    editor->loadSkin (bare);
+    EditorStateProbe::loadSkin (*editor, bare);
 
-    EXPECT_EQ (editor->skinName, "vxtest-bare");
-    EXPECT_FALSE (editor->brainImage.isValid());
-    EXPECT_FALSE (editor->helpIcon.isValid());
-    EXPECT_FALSE (editor->crossImage.isValid());
-    EXPECT_EQ (totalPixels (editor->zonePixels), (size_t) 0);
-    EXPECT_EQ (editor->backgroundColour.getARGB(), 0xFFFFFFFFu);
-    EXPECT_EQ (editor->bloodColour.getARGB(), 0xFF9D101Bu);
-    EXPECT_EQ (editor->patientFileTitle, "Patient file");
-    EXPECT_EQ (editor->zoneNames[0], "Emotion Regulation");
+    EXPECT_EQ (EditorStateProbe::skinName (*editor), "vxtest-bare");
+    EXPECT_FALSE (EditorStateProbe::brainImage (*editor).isValid());
+    EXPECT_FALSE (EditorStateProbe::helpIcon (*editor).isValid());
+    EXPECT_FALSE (EditorStateProbe::crossImage (*editor).isValid());
+    EXPECT_EQ (totalPixels (EditorStateProbe::zonePixels (*editor)), (size_t) 0);
+    EXPECT_EQ (EditorStateProbe::backgroundColour (*editor).getARGB(), 0xFFFFFFFFu);
+    EXPECT_EQ (EditorStateProbe::bloodColour (*editor).getARGB(), 0xFF9D101Bu);
+    EXPECT_EQ (EditorStateProbe::patientFileTitle (*editor), "Patient file");
+    EXPECT_EQ (EditorStateProbe::zoneNames (*editor)[0], "Emotion Regulation");
 
-    ASSERT_EQ (editor->marks.size(), (size_t) 1);
-    EXPECT_EQ (editor->marks[0].x, 70.0f);
+    ASSERT_EQ (EditorStateProbe::marks (*editor).size(), (size_t) 1);
+    EXPECT_EQ (EditorStateProbe::marks (*editor)[0].x, 70.0f);
     EXPECT_EQ (processor.valueTreeState.getRawParameterValue ("memory")->load(), parameterBefore);
-    EXPECT_EQ (editor->lastSeenActiveSkin, seenBefore);
+    EXPECT_EQ (EditorStateProbe::lastSeenActiveSkin (*editor), seenBefore);
     EXPECT_FALSE (selectionFile().exists()) << "loadSkin never remembers the choice";
 }
 
 TEST_F (SkinEditorTest, FolderWithoutBackgroundChangesNothing)
 {
     const auto folder = makeFullSkin (places.userSkins().getChildFile ("vxtest-ward"), 20, 20);
-    editor->loadSkin (folder);
+    EditorStateProbe::loadSkin (*editor, folder);
 
     const auto broken = makeFullSkin (places.userSkins().getChildFile ("vxtest-broken"), 30, 30);
     broken.getChildFile ("background.png").deleteFile();
-    editor->loadSkin (broken);
-    editor->loadSkin (places.root.getChildFile ("missing"));
-    editor->loadSkin ({});
+    EditorStateProbe::loadSkin (*editor, broken);
+    EditorStateProbe::loadSkin (*editor, places.root.getChildFile ("missing"));
+    EditorStateProbe::loadSkin (*editor, {});
 
-    EXPECT_EQ (editor->skinFolder, folder);
-    EXPECT_EQ (editor->skinName, "vxtest-ward");
+    EXPECT_EQ (EditorStateProbe::skinFolder (*editor), folder);
+    EXPECT_EQ (EditorStateProbe::skinName (*editor), "vxtest-ward");
     EXPECT_EQ (activeSkin(), "vxtest-ward");
-    EXPECT_EQ (editor->brainImage.getWidth(), 20);
-    EXPECT_EQ (editor->patientFileTitle, "Chart");
+    EXPECT_EQ (EditorStateProbe::brainImage (*editor).getWidth(), 20);
+    EXPECT_EQ (EditorStateProbe::patientFileTitle (*editor), "Chart");
 }
 
 TEST_F (SkinEditorTest, UndecodableOrEmptyImagesLoadAsNull)
@@ -202,59 +205,59 @@ TEST_F (SkinEditorTest, UndecodableOrEmptyImagesLoadAsNull)
         juce::JPEGImageFormat().writeImageToStream (skintest::solidImage (9, 7, juce::Colours::red), stream);
     }
 
-    editor->loadSkin (folder);
+    EditorStateProbe::loadSkin (*editor, folder);
 
-    EXPECT_EQ (editor->skinName, "vxtest-odd");
-    EXPECT_FALSE (editor->brainImage.isValid());
-    EXPECT_FALSE (editor->patientImage.isValid());
-    EXPECT_FALSE (editor->helpIcon.isValid());
-    EXPECT_EQ (editor->crossImage.getBounds(), juce::Rectangle<int> (9, 7));
-    EXPECT_TRUE (editor->tickboxImage.isValid());
-    EXPECT_EQ (totalPixels (editor->zonePixels), (size_t) 0);
+    EXPECT_EQ (EditorStateProbe::skinName (*editor), "vxtest-odd");
+    EXPECT_FALSE (EditorStateProbe::brainImage (*editor).isValid());
+    EXPECT_FALSE (EditorStateProbe::patientImage (*editor).isValid());
+    EXPECT_FALSE (EditorStateProbe::helpIcon (*editor).isValid());
+    EXPECT_EQ (EditorStateProbe::crossImage (*editor).getBounds(), juce::Rectangle<int> (9, 7));
+    EXPECT_TRUE (EditorStateProbe::tickboxImage (*editor).isValid());
+    EXPECT_EQ (totalPixels (EditorStateProbe::zonePixels (*editor)), (size_t) 0);
 }
 
 TEST_F (SkinEditorTest, ApplyingTheSameSkinTwiceEqualsOnce)
 {
     const auto folder = makeFullSkin (places.userSkins().getChildFile ("vxtest-ward"), 24, 18);
-    editor->loadSkin (folder);
-    const auto pixelsOnce = editor->zonePixels;
-    const auto namesOnce = editor->zoneNames;
+    EditorStateProbe::loadSkin (*editor, folder);
+    const auto pixelsOnce = EditorStateProbe::zonePixels (*editor);
+    const auto namesOnce = EditorStateProbe::zoneNames (*editor);
 
-    editor->loadSkin (folder);
+    EditorStateProbe::loadSkin (*editor, folder);
 
-    EXPECT_EQ (editor->zonePixels, pixelsOnce);
-    EXPECT_EQ (editor->zoneNames, namesOnce);
-    EXPECT_EQ (editor->skinName, "vxtest-ward");
+    EXPECT_EQ (EditorStateProbe::zonePixels (*editor), pixelsOnce);
+    EXPECT_EQ (EditorStateProbe::zoneNames (*editor), namesOnce);
+    EXPECT_EQ (EditorStateProbe::skinName (*editor), "vxtest-ward");
 }
 
 TEST_F (SkinEditorTest, TimerFollowsAChangedActiveSkinOnce)
 {
     const auto ward = makeFullSkin (places.userSkins().getChildFile ("vxtest-ward"), 20, 20);
     const auto night = makeFullSkin (places.userSkins().getChildFile ("vxtest-night"), 30, 20);
-    editor->loadSkin (ward);
-    editor->lastSeenActiveSkin = "vxtest-ward";
+    EditorStateProbe::loadSkin (*editor, ward);
+    EditorStateProbe::lastSeenActiveSkin (*editor) = "vxtest-ward";
 
-    processor.valueTreeState.state.setProperty ("activeSkin", "VXTEST-NIGHT", nullptr);
-    editor->timerCallback();
-    EXPECT_EQ (editor->skinFolder, night);
-    EXPECT_EQ (editor->lastSeenActiveSkin, "VXTEST-NIGHT");
+    processor.valueTreeState.state.setProperty (vexmora::stateNames::activeSkin, "VXTEST-NIGHT", nullptr);
+    EditorStateProbe::timerCallback (*editor);
+    EXPECT_EQ (EditorStateProbe::skinFolder (*editor), night);
+    EXPECT_EQ (EditorStateProbe::lastSeenActiveSkin (*editor), "VXTEST-NIGHT");
     EXPECT_EQ (activeSkin(), "vxtest-night") << "loadSkin writes the folder's own name";
 
     // A name without a folder keeps the skin and is not retried until the property changes.
-    processor.valueTreeState.state.setProperty ("activeSkin", "vxtest-later", nullptr);
-    editor->timerCallback();
-    EXPECT_EQ (editor->skinFolder, night);
-    EXPECT_EQ (editor->lastSeenActiveSkin, "vxtest-later");
+    processor.valueTreeState.state.setProperty (vexmora::stateNames::activeSkin, "vxtest-later", nullptr);
+    EditorStateProbe::timerCallback (*editor);
+    EXPECT_EQ (EditorStateProbe::skinFolder (*editor), night);
+    EXPECT_EQ (EditorStateProbe::lastSeenActiveSkin (*editor), "vxtest-later");
 
     const auto later = skintest::makeSkin (places.userSkins().getChildFile ("vxtest-later"));
-    editor->timerCallback();
-    EXPECT_EQ (editor->skinFolder, night);
+    EditorStateProbe::timerCallback (*editor);
+    EXPECT_EQ (EditorStateProbe::skinFolder (*editor), night);
 
-    processor.valueTreeState.state.setProperty ("activeSkin", "vxtest-ward", nullptr);
-    editor->timerCallback();
-    processor.valueTreeState.state.setProperty ("activeSkin", "vxtest-later", nullptr);
-    editor->timerCallback();
-    EXPECT_EQ (editor->skinFolder, later);
+    processor.valueTreeState.state.setProperty (vexmora::stateNames::activeSkin, "vxtest-ward", nullptr);
+    EditorStateProbe::timerCallback (*editor);
+    processor.valueTreeState.state.setProperty (vexmora::stateNames::activeSkin, "vxtest-later", nullptr);
+    EditorStateProbe::timerCallback (*editor);
+    EXPECT_EQ (EditorStateProbe::skinFolder (*editor), later);
 }
 
 TEST_F (SkinEditorTest, HostRestoreOfActiveSkinReachesTheOpenEditor)
@@ -263,13 +266,13 @@ TEST_F (SkinEditorTest, HostRestoreOfActiveSkinReachesTheOpenEditor)
     const auto night = makeFullSkin (places.userSkins().getChildFile ("vxtest-night"), 30, 20);
 
     VexmoraAudioProcessor source;
-    source.valueTreeState.state.setProperty ("activeSkin", "vxtest-night", nullptr);
+    source.valueTreeState.state.setProperty (vexmora::stateNames::activeSkin, "vxtest-night", nullptr);
     juce::MemoryBlock blob;
     source.getStateInformation (blob);
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
 
-    editor->timerCallback();
-    EXPECT_EQ (editor->skinFolder, night);
+    EditorStateProbe::timerCallback (*editor);
+    EXPECT_EQ (EditorStateProbe::skinFolder (*editor), night);
 }
 
 TEST_F (SkinEditorTest, NewEditorTakesTheSelectedSkinOverTheState)
@@ -277,16 +280,16 @@ TEST_F (SkinEditorTest, NewEditorTakesTheSelectedSkinOverTheState)
     const auto night = makeFullSkin (places.userSkins().getChildFile ("vxtest-night"), 30, 20);
     makeFullSkin (places.userSkins().getChildFile ("vxtest-light"), 20, 20);
     vexmora::writeSelection (places.applicationData(), "VXTEST-NIGHT");
-    processor.valueTreeState.state.setProperty ("activeSkin", "vxtest-light", nullptr);
+    processor.valueTreeState.state.setProperty (vexmora::stateNames::activeSkin, "vxtest-light", nullptr);
     processor.getParameters()[0]->setValueNotifyingHost (0.5f);
 
     editor.reset();
     editor = std::make_unique<VexmoraAudioProcessorEditor> (processor);
 
-    EXPECT_EQ (editor->skinFolder, night);
-    EXPECT_EQ (editor->skinName, "vxtest-night");
+    EXPECT_EQ (EditorStateProbe::skinFolder (*editor), night);
+    EXPECT_EQ (EditorStateProbe::skinName (*editor), "vxtest-night");
     EXPECT_EQ (activeSkin(), "vxtest-night");
-    EXPECT_EQ (editor->lastSeenActiveSkin, "vxtest-night");
+    EXPECT_EQ (EditorStateProbe::lastSeenActiveSkin (*editor), "vxtest-night");
     EXPECT_FLOAT_EQ (processor.getParameters()[0]->getValue(), 0.5f) << "a state with activeSkin keeps its parameters";
 }
 
@@ -305,11 +308,11 @@ TEST_F (SkinEditorTest, SkinMenuListsEverySkinInListingOrder)
     badPreview.getChildFile ("preview.png").replaceWithText ("garbage");
     const auto plain = skintest::makeSkin (places.userSkins().getChildFile ("vxtest-plain"));
     const auto twin = skintest::makeSkin (places.workingDirectorySkins().getChildFile ("vxtest-plain"));
-    editor->loadSkin (plain);
+    EditorStateProbe::loadSkin (*editor, plain);
 
     const auto folders = vexmora::listSkinFolders();
     ASSERT_TRUE (folders.contains (twin));
-    const auto menu = editor->buildSkinMenu (folders);
+    const auto menu = EditorStateProbe::buildSkinMenu (*editor, folders);
 
     int index = 0;
     bool sawSeparator = false;
@@ -367,7 +370,7 @@ TEST_F (SkinEditorTest, SkinMenuListsEverySkinInListingOrder)
 
 TEST_F (SkinEditorTest, SkinMenuWithoutSkinsHoldsOnlyOpenSkinsFolder)
 {
-    const auto menu = editor->buildSkinMenu ({});
+    const auto menu = EditorStateProbe::buildSkinMenu (*editor, {});
     juce::PopupMenu::MenuItemIterator items (menu);
 
     ASSERT_TRUE (items.next());
@@ -381,20 +384,20 @@ TEST_F (SkinEditorTest, ChoosingASkinAppliesAndRemembersIt)
     const auto night = makeFullSkin (places.userSkins().getChildFile ("vxtest-night"), 30, 20);
     const juce::Array<juce::File> folders { ward, night };
 
-    editor->onSkinMenuResult (2, folders);
-    EXPECT_EQ (editor->skinFolder, night);
+    EditorStateProbe::onSkinMenuResult (*editor, 2, folders);
+    EXPECT_EQ (EditorStateProbe::skinFolder (*editor), night);
     EXPECT_EQ (selectionFile().loadFileAsString(), "vxtest-night\r\n");
 
     // A folder that vanished while the menu was open: nothing applied, the name still written.
     ward.deleteRecursively();
-    editor->onSkinMenuResult (1, folders);
-    EXPECT_EQ (editor->skinFolder, night);
+    EditorStateProbe::onSkinMenuResult (*editor, 1, folders);
+    EXPECT_EQ (EditorStateProbe::skinFolder (*editor), night);
     EXPECT_EQ (selectionFile().loadFileAsString(), "vxtest-ward\r\n");
 
     for (const auto result : { 0, -1, 3, 999 })
     {
-        editor->onSkinMenuResult (result, folders);
-        EXPECT_EQ (editor->skinFolder, night) << result;
+        EditorStateProbe::onSkinMenuResult (*editor, result, folders);
+        EXPECT_EQ (EditorStateProbe::skinFolder (*editor), night) << result;
         EXPECT_EQ (selectionFile().loadFileAsString(), "vxtest-ward\r\n") << result;
     }
 
@@ -406,25 +409,25 @@ TEST_F (SkinEditorTest, ChoosingTheLaterTwinIsUndoneByTheNextTick)
     const auto first = makeFullSkin (places.userSkins().getChildFile ("vxtest-twin"), 20, 20);
     const auto second = makeFullSkin (places.workingDirectorySkins().getChildFile ("vxtest-twin"), 30, 20);
     const auto ward = makeFullSkin (places.userSkins().getChildFile ("vxtest-ward"), 20, 20);
-    editor->loadSkin (ward);
-    editor->lastSeenActiveSkin = "vxtest-ward";
+    EditorStateProbe::loadSkin (*editor, ward);
+    EditorStateProbe::lastSeenActiveSkin (*editor) = "vxtest-ward";
 
-    editor->onSkinMenuResult (2, { first, second });
-    EXPECT_EQ (editor->skinFolder, second);
+    EditorStateProbe::onSkinMenuResult (*editor, 2, { first, second });
+    EXPECT_EQ (EditorStateProbe::skinFolder (*editor), second);
 
-    editor->timerCallback();
-    EXPECT_EQ (editor->skinFolder, first) << "only the name is remembered";
+    EditorStateProbe::timerCallback (*editor);
+    EXPECT_EQ (EditorStateProbe::skinFolder (*editor), first) << "only the name is remembered";
 }
 
 TEST_F (SkinEditorTest, OpenSkinsFolderCreatesAndRevealsWithoutSelection)
 {
     const auto ward = makeFullSkin (places.workingDirectorySkins().getChildFile ("vxtest-ward"), 20, 20);
-    editor->loadSkin (ward);
+    EditorStateProbe::loadSkin (*editor, ward);
 
-    editor->onSkinMenuResult (1000, { ward });
+    EditorStateProbe::onSkinMenuResult (*editor, 1000, { ward });
 
     EXPECT_TRUE (places.userSkins().isDirectory());
     EXPECT_EQ (revealed, juce::Array<juce::File> { places.userSkins() });
     EXPECT_FALSE (selectionFile().exists());
-    EXPECT_EQ (editor->skinFolder, ward);
+    EXPECT_EQ (EditorStateProbe::skinFolder (*editor), ward);
 }

@@ -159,3 +159,15 @@ TEST (SkinIni, OverlongLinesAreSkippedAndShownTextIsCut)
     EXPECT_EQ (vexmora::readSkinColourFromText (overlongColourLine + "\nblood = ff040506", "blood", juce::Colour (fallbackColour)).getARGB(),
                0xff040506u);
 }
+
+TEST (SkinIni, ColoursOfOverlongNumbersKeepTheirLastEightHexDigits)
+{
+    const struct
+    {
+        juce::String text;
+        juce::uint32 argb;
+    } cases[] = { { "1e9999999999", 0x99999999 }, { "-2147483648", 0x47483648 }, { "0x" + juce::String::repeatedString ("f", 400) + "12", 0xffffff12 } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (vexmora::readSkinSettingsFromText ("blood = " + c.text + "\n").bloodColour.getARGB(), c.argb) << c.text;
+}

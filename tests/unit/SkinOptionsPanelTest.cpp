@@ -3,6 +3,7 @@
 #include "canvas/PluginEditor.h"
 #include "skins/SkinPreviewMenuItem.h"
 #include "SkinTestSupport.h"
+#include "tests/support/EditorStateProbe.h"
 
 namespace
 {
@@ -18,16 +19,16 @@ protected:
     {
         EditorFixture::SetUp();
         editor->setSize (1536, 864);
-        editor->tickboxOnImage = skintest::solidImage (16, 16, onTick);
-        editor->tickboxImage = skintest::solidImage (16, 16, offTick);
-        editor->crossImage = skintest::solidImage (8, 8, cross);
+        EditorStateProbe::tickboxOnImage (*editor) = skintest::solidImage (16, 16, onTick);
+        EditorStateProbe::tickboxImage (*editor) = skintest::solidImage (16, 16, offTick);
+        EditorStateProbe::crossImage (*editor) = skintest::solidImage (8, 8, cross);
     }
 
     juce::Image renderPanel() const
     {
         juce::Image image (juce::Image::ARGB, 1536, 864, true);
         juce::Graphics g (image);
-        editor->drawOptionsPanel (g);
+        EditorStateProbe::drawOptionsPanel (*editor, g);
         return image;
     }
 
@@ -65,7 +66,7 @@ TEST_F (SkinOptionsPanelTest, PanelShowsItsBoxesImagesAndSetting)
     EXPECT_GT (darkPixels (on, { 50, 120, 350, 42 }), 0) << "title";
     EXPECT_GT (darkPixels (on, { 75, 205, 230, 32 }), 0) << "setting text";
 
-    editor->showPercentage = false;
+    EditorStateProbe::showPercentage (*editor) = false;
     const auto off = renderPanel();
     EXPECT_EQ (off.getPixelAt (331, 214).getARGB(), offTick.getARGB());
 
@@ -77,16 +78,16 @@ TEST_F (SkinOptionsPanelTest, PanelShowsItsBoxesImagesAndSetting)
 TEST_F (SkinOptionsPanelTest, SkinNameAppearsInTheSkinBox)
 {
     const juce::Rectangle<int> nameArea { 140, 263, 240, 32 };
-    editor->skinName = "x";
+    EditorStateProbe::skinName (*editor) = "x";
     const auto shortName = darkPixels (renderPanel(), nameArea);
-    editor->skinName = "Night ward with a long name";
+    EditorStateProbe::skinName (*editor) = "Night ward with a long name";
     EXPECT_GT (darkPixels (renderPanel(), nameArea), shortName + 100);
 }
 
 TEST_F (SkinOptionsPanelTest, MissingPanelImagesAreSkipped)
 {
-    editor->tickboxOnImage = {};
-    editor->crossImage = {};
+    EditorStateProbe::tickboxOnImage (*editor) = {};
+    EditorStateProbe::crossImage (*editor) = {};
     const auto image = renderPanel();
     EXPECT_EQ (image.getPixelAt (331, 214).getARGB(), 0xFFA9A9A9u);
     EXPECT_EQ (image.getPixelAt (426, 128).getARGB(), 0xFFA9A9A9u);
@@ -95,10 +96,10 @@ TEST_F (SkinOptionsPanelTest, MissingPanelImagesAreSkipped)
 TEST_F (SkinOptionsPanelTest, PressesToggleTheSettingOnlyWhileThePanelIsOpen)
 {
     press (200.0f, 220.0f);
-    EXPECT_TRUE (editor->showPercentage) << "a closed panel takes no presses";
+    EXPECT_TRUE (EditorStateProbe::showPercentage (*editor)) << "a closed panel takes no presses";
 
     press (40.0f, 50.0f);
-    ASSERT_TRUE (editor->optionsOpen);
+    ASSERT_TRUE (EditorStateProbe::optionsOpen (*editor));
 
     struct Case { float x, y; bool toggles; const char* what; };
     const Case cases[] { { 385.0f, 220.0f, true, "ON text" },   { 331.0f, 214.0f, true, "tick box" },
@@ -109,21 +110,22 @@ TEST_F (SkinOptionsPanelTest, PressesToggleTheSettingOnlyWhileThePanelIsOpen)
 
     for (const auto& testCase : cases)
     {
-        const auto before = editor->showPercentage;
+        const auto before = EditorStateProbe::showPercentage (*editor);
         press (testCase.x, testCase.y);
-        EXPECT_EQ (editor->showPercentage != before, testCase.toggles) << testCase.what;
-        EXPECT_TRUE (editor->optionsOpen) << testCase.what;
+        EXPECT_EQ (EditorStateProbe::showPercentage (*editor) != before, testCase.toggles) << testCase.what;
+        EXPECT_TRUE (EditorStateProbe::optionsOpen (*editor)) << testCase.what;
     }
 
     press (450.0f, 100.0f);
-    EXPECT_FALSE (editor->optionsOpen) << "the cross, inclusive bounds";
+    EXPECT_FALSE (EditorStateProbe::optionsOpen (*editor)) << "the cross, inclusive bounds";
 
-    editor->patientPanelOpen = true;
+    clickOn (vexmora::face::patientTab);
+    ASSERT_TRUE (EditorStateProbe::patientPanelOpen (*editor));
     press (95.0f, 105.0f);
-    EXPECT_TRUE (editor->optionsOpen);
-    EXPECT_FALSE (editor->patientPanelOpen);
+    EXPECT_TRUE (EditorStateProbe::optionsOpen (*editor));
+    EXPECT_FALSE (EditorStateProbe::patientPanelOpen (*editor));
     press (95.0f, 105.0f);
-    EXPECT_FALSE (editor->optionsOpen);
+    EXPECT_FALSE (EditorStateProbe::optionsOpen (*editor));
 }
 
 TEST (SkinPreviewMenuItem, PaintsHighlightPreviewNameAndSelection)

@@ -95,24 +95,24 @@ protected:
 
     void workEditor (juce::Random& random, const juce::MemoryBlock& savedState)
     {
-        editor->toolKind = random.nextBool() ? ToolKind::hammer : ToolKind::scalpel;
+        EditorStateProbe::toolKind (*editor) = random.nextBool() ? ToolKind::hammer : ToolKind::scalpel;
         const auto heal = random.nextInt (4) == 0;
 
         pressAt (randomBrainPoint (random), heal);
         for (int step = 0; step < 3; ++step)
             dragTo (randomBrainPoint (random), heal);
-        editor->timerCallback();
+        EditorStateProbe::timerCallback (*editor);
         release();
 
         switch (random.nextInt (4))
         {
-            case 0: editor->loadPreset ("Ward/Smith"); break;
-            case 1: editor->loadPreset ("Default"); break;
+            case 0: EditorStateProbe::loadPreset (*editor, "Ward/Smith"); break;
+            case 1: EditorStateProbe::loadPreset (*editor, "Default"); break;
             case 2: processor.setStateInformation (savedState.getData(), (int) savedState.getSize()); break;
             default: break;
         }
 
-        editor->timerCallback();
+        EditorStateProbe::timerCallback (*editor);
     }
 };
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/ToolRules.h"
-#include "engine/ExactCompare.h"
+#include "input/ExactCompare.h"
 
 #include <limits>
 
