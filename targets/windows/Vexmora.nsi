@@ -82,6 +82,8 @@ Section "Install"
     ; Gone when the upgrade goes elsewhere and nothing else was in it.
     RMDir "$0"
 copy:
+    ; The bundle is replaced whole even when no earlier install is registered (a copy made by hand).
+    RMDir /r "${INSTALLED_VST3}"
 
     SetOutPath "$COMMONFILES64\VST3"
     File /r "${VEXMORA_VST3_BUNDLE}"

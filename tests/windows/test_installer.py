@@ -184,6 +184,11 @@ class InstallUpgradeUninstall(unittest.TestCase):
             with open(os.path.join(cls.user_folder, path), "wb") as file:
                 file.write(content)
         cls.user_files_before = folder_digest(cls.user_folder)
+        # A bundle copied in by hand, with no install registered, is replaced whole as well.
+        hand_copied = os.path.join(cls.bundle, "Contents", "x86_64-win", "Vexmora-copied-by-hand.dll")
+        os.makedirs(os.path.dirname(hand_copied))
+        with open(hand_copied, "w") as file:
+            file.write("copied by hand\n")
 
         wine.run(cls.setup, "/S")
         wine.wait()
