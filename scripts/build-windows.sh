@@ -30,7 +30,7 @@ if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
 windows_packages=(
     cmake ccache juce-modules-source
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
-    dpkg-dev googletest nsis
+    dpkg-dev googletest nsis imagemagick
     wine wine64 python3 xvfb xauth
 )
 
