@@ -11,11 +11,13 @@ windows_build=build-windows
 linux_build=build
 prefix="$windows_build/wine-prefix"
 
+# Keeps the command's status: called after "||", a function runs without errexit.
 timed() {
     local name="$1"; shift
-    local started=$SECONDS
-    "$@"
+    local started=$SECONDS status=0
+    "$@" || status=$?
     echo "test-windows: $name took $((SECONDS - started)) s"
+    return $status
 }
 
 timed "building the Windows tests" env VEXMORA_BUILD_TESTS=ON ./scripts/build-windows.sh \

@@ -43,6 +43,11 @@ STALE_FILES = [
 ]
 
 
+# Wine 8's loader at times trips glibc's check at exit after the program has ended, and the
+# program's own status is lost; what it did is judged by what it left.
+WINE_EXIT_FAULT = (127, "Inconsistency detected by ld.so: dl-fini.c")
+
+
 class Wine:
     """Wine commands in one prefix, shown on the display given or on none."""
 
@@ -54,7 +59,8 @@ class Wine:
 
     def run(self, *arguments, check=True):
         result = subprocess.run(["wine", *arguments], env=self.env, capture_output=True, text=True, timeout=300)
-        if check and result.returncode != 0:
+        exit_fault = result.returncode == WINE_EXIT_FAULT[0] and WINE_EXIT_FAULT[1] in result.stderr
+        if check and result.returncode != 0 and not exit_fault:
             raise RuntimeError(f"wine {' '.join(arguments)} exited with {result.returncode}: {result.stderr}")
         return result
 
