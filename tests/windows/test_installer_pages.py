@@ -88,13 +88,11 @@ class InstallerPages(unittest.TestCase):
         button after each; the texts of the last page."""
         texts = []
         for name, headline, expected in pages:
-            with self.subTest(page=name):
-                texts = window.wait_for_text(headline)
-                window.save_picture(os.path.join(self.screenshots, f"{name}.png"))
-                shown = {text for _, text, _ in texts}
-                self.assertIn(headline, shown)
-                for text in expected:
-                    self.assertIn(text, shown)
+            texts = window.wait_for_text(headline)
+            window.save_picture(os.path.join(self.screenshots, f"{name}.png"))
+            shown = {text for _, text, _ in texts}
+            for text in [headline, *expected]:
+                self.assertIn(text, shown, f"on the page {name}")
             window.press_default_button()
         return texts
 
