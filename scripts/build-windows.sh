@@ -28,7 +28,7 @@ deps_recipe=1
 windows_packages=(
     cmake ccache juce-modules-source
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
-    dpkg-dev googletest nsis
+    dpkg-dev googletest nsis imagemagick
     wine wine64 python3 xvfb xauth
 )
 

@@ -23,7 +23,7 @@ timed() {
 }
 
 timed "building the Windows tests" env VEXMORA_BUILD_TESTS=ON ./scripts/build-windows.sh \
-    VexmoraTests VexmoraHostTests RedrawWindows
+    VexmoraTests VexmoraHostTests RedrawWindows WindowTexts
 
 # What the Linux VST3 made of the scenarios, unless the Linux tests have just left it.
 if ! compgen -G "$linux_build/tests/integration/scenario-outputs/*.vst3.f32" > /dev/null; then

@@ -31,11 +31,7 @@ stage ctest ctest --test-dir build --output-on-failure --parallel "$(nproc)" --t
 # The Windows deliverables and the installer, cross-built; configured with the tests already, so
 # that the windows-tests stage builds their programs without configuring again.
 stage windows-build env VEXMORA_BUILD_TESTS=ON ./scripts/build-windows.sh
-stage windows-resources python3 tests/windows/test_resources.py build-windows
-# The unit tests, the VST3 host, the null test against Linux, the standalone and the validator under Wine.
+# Under Wine: the unit tests, the VST3 host, the null test against Linux, the standalone, the
+# validator, the files' resources and the installer (installed, its VST3 in the host tests, upgraded,
+# uninstalled, and its pages clicked through).
 stage windows-tests ./scripts/test-windows.sh
-# Installed silently under Wine, the installed VST3 passes the host tests, then it is uninstalled.
-windows_host_tests=build-windows/tests/integration/VexmoraHostTests_artefacts/Release/VexmoraHostTests.exe
-stage windows-installer python3 tests/windows/test_installer.py build-windows/Vexmora-1.0.1-setup.exe -- \
-    sh -c 'VEXMORA_VST3_BUNDLE="$VEXMORA_INSTALLED_VST3_WINDOWS" exec python3 tests/windows/run_under_wine.py "$0" --gtest_filter="HostedVexmora.*"' \
-    "$windows_host_tests"

@@ -1,11 +1,15 @@
 """Reads the Windows resources and imports back out of the built Vexmora.exe and VST3 module:
 the version information, the manifest (and its resource id), no icon on the standalone, and only
-Windows system DLLs imported (the C and C++ runtimes are linked in).
+Windows system DLLs imported (the C and C++ runtimes are linked in); and out of the setup program:
+its own version information and the product's icon.
 
-    python3 tests/windows/test_resources.py [build-windows]
+Environment: VEXMORA_STANDALONE (Vexmora.exe), VEXMORA_VST3_MODULE (the module inside the bundle),
+VEXMORA_SETUP_PROGRAM, VEXMORA_ICON (the .ico it installs), VEXMORA_VERSION (the project's version).
 """
 
+import hashlib
 import os
+import struct
 import sys
 import unittest
 import xml.etree.ElementTree as ElementTree
@@ -14,19 +18,15 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pe_file import (RT_GROUP_ICON, RT_ICON, RT_MANIFEST, RT_VERSION, PeFile,  # noqa: E402
                      parse_version_info, resources_of_type)
 
-BUILD_DIR = "build-windows"
-ARTEFACTS = os.path.join("targets", "Vexmora_artefacts", "Release")
-
 VFT_APP = 1
 VFT_DLL = 2
 CREATEPROCESS_MANIFEST_RESOURCE_ID = 1
 ISOLATIONAWARE_MANIFEST_RESOURCE_ID = 2
 
-# (what, path below the build folder, file type, manifest id)
+# (what, environment variable naming the file, file type, manifest id)
 DELIVERABLES = [
-    ("standalone", os.path.join(ARTEFACTS, "Standalone", "Vexmora.exe"), VFT_APP, CREATEPROCESS_MANIFEST_RESOURCE_ID),
-    ("VST3 module", os.path.join(ARTEFACTS, "VST3", "Vexmora.vst3", "Contents", "x86_64-win", "Vexmora.vst3"),
-     VFT_DLL, ISOLATIONAWARE_MANIFEST_RESOURCE_ID),
+    ("standalone", "VEXMORA_STANDALONE", VFT_APP, CREATEPROCESS_MANIFEST_RESOURCE_ID),
+    ("VST3 module", "VEXMORA_VST3_MODULE", VFT_DLL, ISOLATIONAWARE_MANIFEST_RESOURCE_ID),
 ]
 
 EXPECTED_STRINGS = {
@@ -50,13 +50,23 @@ MANIFEST_NS = {"v1": "urn:schemas-microsoft-com:asm.v1", "v3": "urn:schemas-micr
 
 def built_deliverables():
     """(what, PE file, file type, manifest id) of each built file."""
-    found = []
-    for what, path, file_type, manifest_id in DELIVERABLES:
-        full_path = os.path.join(BUILD_DIR, path)
-        if not os.path.isfile(full_path):
-            raise AssertionError(f"{full_path} was not built")
-        found.append((what, PeFile.read(full_path), file_type, manifest_id))
-    return found
+    return [(what, PeFile.read(os.environ[variable]), file_type, manifest_id)
+            for what, variable, file_type, manifest_id in DELIVERABLES]
+
+
+def icon_file_pictures(data):
+    """The picture data of each entry of an .ico file, in its order."""
+    _, _, count = struct.unpack_from("<HHH", data, 0)
+    pictures = []
+    for index in range(count):
+        size, offset = struct.unpack_from("<II", data, 6 + 16 * index + 8)
+        pictures.append(data[offset:offset + size])
+    return pictures
+
+
+def digests(pictures):
+    """Sorted SHA-256 digests, which a failure can print."""
+    return sorted(hashlib.sha256(picture).hexdigest() for picture in pictures)
 
 
 class DeliverableResources(unittest.TestCase):
@@ -104,7 +114,34 @@ class DeliverableResources(unittest.TestCase):
                                   if name not in SYSTEM_DLLS and not name.startswith("api-ms-win-")], [])
 
 
+class SetupProgramResources(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.resources = PeFile.read(os.environ["VEXMORA_SETUP_PROGRAM"]).resources()
+
+    def test_version_information_names_the_product_its_version_and_company(self):
+        version = os.environ["VEXMORA_VERSION"]
+        versions = resources_of_type(self.resources, RT_VERSION)
+        self.assertEqual(len(versions), 1, "one version resource")
+        info = parse_version_info(next(iter(versions.values())))
+        self.assertEqual(info.strings, {
+            "ProductName": "Vexmora",
+            "CompanyName": "Tallowfen",
+            "ProductVersion": version,
+            "FileVersion": version,
+            "FileDescription": f"Vexmora {version} Setup",
+            "LegalCopyright": "Copyright Tallowfen",
+        })
+        self.assertEqual(info.product_version, tuple(int(part) for part in (version + ".0").split(".")))
+        self.assertEqual(info.file_version, info.product_version)
+        self.assertEqual(info.file_type, VFT_APP)
+
+    def test_its_icon_is_the_products(self):
+        with open(os.environ["VEXMORA_ICON"], "rb") as file:
+            installed_icon = icon_file_pictures(file.read())
+        self.assertEqual(len(resources_of_type(self.resources, RT_GROUP_ICON)), 1, "one icon")
+        self.assertEqual(digests(resources_of_type(self.resources, RT_ICON).values()), digests(installed_icon))
+
+
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        BUILD_DIR = sys.argv.pop(1)
     unittest.main(verbosity=2)
