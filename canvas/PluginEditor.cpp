@@ -101,6 +101,8 @@ void VexmoraAudioProcessorEditor::timerCallback()
         const auto fingerprint = computeMarksFingerprint();
         if (fingerprint != marksFingerprint)
         {
+            // The host replaced the state: a stroke still held goes on from it in new gestures.
+            changeGestures.endAll();
             loadMarksFromState();
             marksFingerprint = fingerprint;
             invalidateDamageRender();

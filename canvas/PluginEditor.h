@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "canvas/ChangeGestures.h"
 #include "canvas/DamageMark.h"
 #include "canvas/EditorFace.h"
 #include "canvas/MarksFingerprint.h"
@@ -155,6 +156,8 @@ public:
     std::array<bool, 6> zoneFieldStale { true, true, true, true, true, true };
     bool anyZoneFieldStale = true;
     juce::int64 lastRepaintMs = 0;
+    /** The host's change gestures around the parameter changes of a stroke or a patient load. */
+    vexmora::ChangeGestures changeGestures { processorRef.valueTreeState };
 
 private:
     void repaintIfThrottleAllows();

@@ -1,5 +1,6 @@
 #include "engine/PluginProcessor.h"
 
+#include "canvas/ChangeGestures.h"
 #include "canvas/PluginEditor.h"
 #include "engine/Parameters.h"
 #include "input/TextDecoding.h"
@@ -7,7 +8,15 @@
 namespace
 {
 const juce::Identifier stateType { "PARAMETERS" };
+
+/** The reset as one change gesture per parameter, which a host recording Touch automation takes. */
+void resetToZeroInOneGesture (juce::AudioProcessorValueTreeState& parameters)
+{
+    vexmora::ChangeGestures gestures (parameters);
+    gestures.beginAll();
+    vexmora::parameters::resetToZero (parameters);
 }
+} // namespace
 
 VexmoraAudioProcessor::VexmoraAudioProcessor()
     : AudioProcessor (BusesProperties()
@@ -54,14 +63,14 @@ void VexmoraAudioProcessor::changeProgramName (int, const juce::String&) {}
 void VexmoraAudioProcessor::resetParametersToZero()
 {
     if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-        vexmora::parameters::resetToZero (valueTreeState);
+        resetToZeroInOneGesture (valueTreeState);
     else
         pendingZeroReset.triggerAsyncUpdate();
 }
 
 void VexmoraAudioProcessor::PendingZeroReset::handleAsyncUpdate()
 {
-    vexmora::parameters::resetToZero (valueTreeState);
+    resetToZeroInOneGesture (valueTreeState);
 }
 
 void VexmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

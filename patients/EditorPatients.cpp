@@ -187,6 +187,7 @@ void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
 
     if (isDefault)
     {
+        changeGestures.beginAll();
         resetToDefaults (*this);
     }
     else
@@ -196,6 +197,7 @@ void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
         if (! document.valid)
             return;
 
+        changeGestures.beginAll();
         outcome = applyPatientDocument (*this, document);
     }
 
@@ -213,6 +215,7 @@ void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         updateZoneDamage (zone);
 
+    changeGestures.endAll();
     cacheDirty = ! outcome.imageLoaded;
     repaintWholeEditor();
 }
