@@ -94,6 +94,9 @@ void VexmoraAudioProcessorEditor::resized()
 
 void VexmoraAudioProcessorEditor::timerCallback()
 {
+    if (getPeer() != nullptr)
+        processorRef.deliverPendingZeroReset();
+
     followActiveSkin();
 
     if (marksWatch.takeChange())

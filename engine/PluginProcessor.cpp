@@ -65,12 +65,13 @@ void VexmoraAudioProcessor::resetParametersToZero()
     if (juce::MessageManager::getInstance()->isThisTheMessageThread())
         resetToZeroInOneGesture (valueTreeState);
     else
-        pendingZeroReset.triggerAsyncUpdate();
+        zeroResetPending = true;
 }
 
-void VexmoraAudioProcessor::PendingZeroReset::handleAsyncUpdate()
+void VexmoraAudioProcessor::deliverPendingZeroReset()
 {
-    resetToZeroInOneGesture (valueTreeState);
+    if (zeroResetPending.exchange (false))
+        resetToZeroInOneGesture (valueTreeState);
 }
 
 void VexmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -82,7 +83,7 @@ void VexmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void VexmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // The host has decided the parameters; a reset still waiting for the message thread would undo it.
-    pendingZeroReset.cancelPendingUpdate();
+    zeroResetPending = false;
 
     auto xml = vexmora::parseStateBlobXml (data, sizeInBytes);
 

@@ -76,13 +76,11 @@ protected:
 };
 } // namespace
 
-// The thread is not checked here: JUCE's Linux VST3 client services its messages on a thread of its
-// own until the host attaches the view to its run loop, and the view's editor is made before that,
-// so the reset it defers to the message thread reaches the host from the client's thread.
-TEST_F (HostedVexmoraGestures, TheFreshEditorsResetIsOneGesturePerParameter)
+// The host makes the view's editor before it attaches the view to its run loop; until then JUCE's
+// Linux VST3 client runs its message thread on a thread of its own, which the reset must not use.
+TEST_F (HostedVexmoraGestures, TheFreshEditorsResetIsOneGesturePerParameterOnTheHostsThread)
 {
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ (recorder->of (i), "[v]") << hosted::parameterIds[(size_t) i];
+    expectHeard ({ "[v]", "[v]", "[v]", "[v]", "[v]", "[v]" }, "the editor of a fresh instance opened");
 }
 
 TEST_F (HostedVexmoraGestures, EachToolStrokeIsBeginValuesEndAndNothingStaysOpen)

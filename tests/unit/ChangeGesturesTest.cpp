@@ -1,5 +1,4 @@
 #include "tests/unit/EditorShellTestSupport.h"
-#include "tests/unit/EngineTestSupport.h"
 
 #include "canvas/ChangeGestures.h"
 #include "support/GestureRecorder.h"
@@ -191,7 +190,7 @@ TEST (EditorResetGestures, ResetDeferredToTheMessageThreadIsOneGesturePerParamet
     builder.join();
     expectStrokes (recorder, untouched, "before the message thread runs");
 
-    EngineStateProbe::deliverPendingZeroReset (processor);
+    processor.deliverPendingZeroReset();
     expectStrokes (recorder, eachInOneGesture, "after the message thread ran the reset");
 }
 
