@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 
 // The plug-in's editor driven with real pointer input inside a window of the host's own, while the
 // host's parameters hear what a host recording automation hears: JUCE's VST3 hosting turns the
@@ -85,30 +86,33 @@ TEST_F (HostedVexmoraGestures, TheFreshEditorsResetIsOneGesturePerParameterOnThe
 
 TEST_F (HostedVexmoraGestures, EachToolStrokeIsBeginValuesEndAndNothingStaysOpen)
 {
-    pointer.click (hammerIcon);
-    recorder->clear();
-    pointer.pressAndMove (1, inSpace, inSpace + juce::Point<int> (12, 0));
-    recorder->note ('|');
-    pointer.release (1);
-    expectHeard ({ "", "", "[v|]", "", "", "" }, "a hammer press held and moved");
+    struct Stroke
+    {
+        const char* name;
+        std::optional<juce::Point<int>> toolIcon;
+        int button;
+        juce::Point<int> from, to;
+        Heard expected;
+    };
 
-    recorder->clear();
-    pointer.click (scalpelIcon);
-    pointer.pressAndMove (1, inEmotion, inMemory);
-    recorder->note ('|');
-    pointer.release (1);
-    expectHeard ({ "[v|]", "[v|]", "", "", "", "" }, "a scalpel drag from one zone into another");
+    const Stroke strokes[] = {
+        { "a hammer press held and moved", hammerIcon, 1, inSpace, inSpace + juce::Point<int> (12, 0), { "", "", "[v|]", "", "", "" } },
+        { "a scalpel drag from one zone into another", scalpelIcon, 1, inEmotion, inMemory, { "[v|]", "[v|]", "", "", "", "" } },
+        { "a heal held over a zone", std::nullopt, 3, inSpace, inSpace + juce::Point<int> (0, 6), { "", "", "[v|]", "", "", "" } },
+        { "a drag beside the brain", std::nullopt, 1, editorPixelOfDesign (560.0f, 500.0f), editorPixelOfDesign (570.0f, 500.0f), nothing },
+    };
 
-    recorder->clear();
-    pointer.pressAndMove (3, inSpace, inSpace + juce::Point<int> (0, 6));
-    recorder->note ('|');
-    pointer.release (3);
-    expectHeard ({ "", "", "[v|]", "", "", "" }, "a heal held over a zone");
+    for (const auto& stroke : strokes)
+    {
+        if (stroke.toolIcon.has_value())
+            pointer.click (*stroke.toolIcon);
 
-    recorder->clear();
-    pointer.pressAndMove (1, editorPixelOfDesign (560.0f, 500.0f), editorPixelOfDesign (570.0f, 500.0f));
-    pointer.release (1);
-    expectHeard (nothing, "a drag beside the brain");
+        recorder->clear();
+        pointer.pressAndMove (stroke.button, stroke.from, stroke.to);
+        recorder->note ('|');
+        pointer.release (stroke.button);
+        expectHeard (stroke.expected, stroke.name);
+    }
 }
 
 TEST_F (HostedVexmoraGestures, AnEditorClosedMidDragEndsTheStroke)
