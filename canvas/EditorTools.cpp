@@ -55,6 +55,7 @@ void VexmoraAudioProcessorEditor::applyTool (juce::Point<float> editorPoint, boo
     if (! fieldCanTakeChange)
         zoneFieldStale[zone] = true;
 
+    changeGestures.begin (hit->zone);
     updateZoneDamage (hit->zone);
     syncMarksToState();
     cacheDirty = true;
@@ -63,6 +64,9 @@ void VexmoraAudioProcessorEditor::applyTool (juce::Point<float> editorPoint, boo
 
 void VexmoraAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 {
+    // A press means the last button went up, even when its release never reached the editor.
+    changeGestures.endAll();
+
     switch (vexmora::tools::pressTargetAt (toDesign (event.position), optionsOpen, patientPanelOpen))
     {
         case PressTarget::presetMenu:        showPresetMenu(); return;
@@ -117,6 +121,7 @@ void VexmoraAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
     repeatApply = false;
     repeatHeal = false;
     hasLastCutPoint = false;
+    changeGestures.endAll();
     startTimer (vexmora::tools::idleTimerMs);
 }
 

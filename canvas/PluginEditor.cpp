@@ -97,6 +97,9 @@ void VexmoraAudioProcessorEditor::resized()
 
 void VexmoraAudioProcessorEditor::timerCallback()
 {
+    if (getPeer() != nullptr)
+        processorRef.deliverPendingZeroReset();
+
     followActiveSkin();
 
     if (marksWatch.takeChange())
@@ -104,6 +107,8 @@ void VexmoraAudioProcessorEditor::timerCallback()
         const auto fingerprint = computeMarksFingerprint();
         if (fingerprint != marksFingerprint)
         {
+            // The host replaced the state: a stroke still held goes on from it in new gestures.
+            changeGestures.endAll();
             loadMarksFromState();
             marksFingerprint = fingerprint;
             invalidateDamageRender();

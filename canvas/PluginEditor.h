@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "canvas/ChangeGestures.h"
 #include "canvas/DamageMark.h"
 #include "canvas/EditorFace.h"
 #include "canvas/MarksFingerprint.h"
@@ -172,6 +173,8 @@ private:
     std::array<std::vector<float>, 6> zoneFields;
     std::array<bool, 6> zoneFieldStale { true, true, true, true, true, true };
     juce::int64 lastRepaintMs = 0;
+    /** The host's change gestures around the parameter changes of a stroke or a patient load. */
+    vexmora::ChangeGestures changeGestures { processorRef.valueTreeState };
 
     void repaintIfThrottleAllows();
 

@@ -1,5 +1,6 @@
 #include "engine/PluginProcessor.h"
 
+#include "canvas/ChangeGestures.h"
 #include "canvas/PluginEditor.h"
 #include "engine/Parameters.h"
 #include "engine/StateNames.h"
@@ -8,7 +9,15 @@
 namespace
 {
 const juce::Identifier stateType { vexmora::stateNames::stateType };
+
+/** The reset as one change gesture per parameter, which a host recording Touch automation takes. */
+void resetToZeroInOneGesture (juce::AudioProcessorValueTreeState& parameters)
+{
+    vexmora::ChangeGestures gestures (parameters);
+    gestures.beginAll();
+    vexmora::parameters::resetToZero (parameters);
 }
+} // namespace
 
 VexmoraAudioProcessor::VexmoraAudioProcessor()
     : AudioProcessor (BusesProperties()
@@ -60,14 +69,15 @@ void VexmoraAudioProcessor::changeProgramName (int, const juce::String&) {}
 void VexmoraAudioProcessor::resetParametersToZero()
 {
     if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-        vexmora::parameters::resetToZero (valueTreeState);
+        resetToZeroInOneGesture (valueTreeState);
     else
-        pendingZeroReset.triggerAsyncUpdate();
+        zeroResetPending = true;
 }
 
-void VexmoraAudioProcessor::PendingZeroReset::handleAsyncUpdate()
+void VexmoraAudioProcessor::deliverPendingZeroReset()
 {
-    vexmora::parameters::resetToZero (valueTreeState);
+    if (zeroResetPending.exchange (false))
+        resetToZeroInOneGesture (valueTreeState);
 }
 
 void VexmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -79,7 +89,7 @@ void VexmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void VexmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // The host has decided the parameters; a reset still waiting for the message thread would undo it.
-    pendingZeroReset.cancelPendingUpdate();
+    zeroResetPending = false;
 
     auto xml = vexmora::parseStateBlobXml (data, sizeInBytes);
 

@@ -48,28 +48,24 @@ public:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     /** Sets every parameter to 0 and tells the host, always from the message thread: at once when
-        called there, else as soon as the message thread runs, unless a state is restored first.
-        JUCE's VST3 client keeps a value told from another thread (a host may create the editor on
-        a thread the client does not count as its message thread yet) until the next processed
-        block, and only then hands it to the host, over whatever the host restored meanwhile. */
+        called there, else when the editor is on the screen (deliverPendingZeroReset), unless a
+        state is restored first. JUCE's VST3 client keeps a value told from another thread (a host
+        may create the editor on a thread the client does not count as its message thread yet)
+        until the next processed block, and only then hands it to the host, over whatever the host
+        restored meanwhile. */
     void resetParametersToZero();
+
+    /** Runs the reset asked for off the message thread, if it still waits. Called by the editor on
+        the message thread once it is on the screen: until a host attaches the view to its own run
+        loop, JUCE's Linux VST3 client runs the message thread on a thread of its own, and a host
+        told of changes from there may fail (Ardour crashes writing the automation of a touched
+        parameter from a thread it does not know). */
+    void deliverPendingZeroReset();
 
     juce::AudioProcessorValueTreeState valueTreeState;
 
 private:
     friend struct EngineStateProbe;
-
-    /** The reset asked for off the message thread, waiting for it. */
-    class PendingZeroReset : public juce::AsyncUpdater
-    {
-    public:
-        explicit PendingZeroReset (juce::AudioProcessorValueTreeState& parameters) : valueTreeState (parameters) {}
-
-    private:
-        void handleAsyncUpdate() override;
-
-        juce::AudioProcessorValueTreeState& valueTreeState;
-    };
 
     struct RepeatReadPoint
     {
@@ -134,7 +130,8 @@ private:
     std::atomic<float>* memoryValue = rawParameterValue (vexmora::parameters::memory);
     std::atomic<float>* timeValue = rawParameterValue (vexmora::parameters::time);
 
-    PendingZeroReset pendingZeroReset { valueTreeState };
+    /** A reset asked for off the message thread, waiting for it. */
+    std::atomic<bool> zeroResetPending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexmoraAudioProcessor)
 };

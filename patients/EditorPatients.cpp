@@ -188,6 +188,7 @@ void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
 
     if (isDefault)
     {
+        changeGestures.beginAll();
         resetToDefaults();
     }
     else
@@ -197,6 +198,7 @@ void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
         if (! document.valid)
             return;
 
+        changeGestures.beginAll();
         outcome = applyPatientDocument (document);
     }
 
@@ -213,6 +215,7 @@ void VexmoraAudioProcessorEditor::loadPreset (const juce::String& name)
     for (int zone = 0; zone < vexmora::zoneCount; ++zone)
         updateZoneDamage (zone);
 
+    changeGestures.endAll();
     cacheDirty = ! outcome.imageLoaded;
     repaintWholeEditor();
 }

@@ -145,6 +145,19 @@ juce::Rectangle<int> EditorWindow::widgetBounds() const
     return { attributes.x, attributes.y, attributes.width, attributes.height };
 }
 
+juce::Point<int> EditorWindow::widgetScreenPosition() const
+{
+    const auto widget = (Window) reinterpret_cast<uintptr_t> (ui != nullptr ? suil_instance_get_widget (ui) : nullptr);
+    auto* d = xDisplay (display);
+    int x = 0, y = 0;
+    Window child = 0;
+
+    if (widget == 0 || ! XTranslateCoordinates (d, widget, DefaultRootWindow (d), 0, 0, &x, &y, &child))
+        return {};
+
+    return { x, y };
+}
+
 bool EditorWindow::widgetIsInsideHostWindow() const
 {
     const auto widget = (Window) reinterpret_cast<uintptr_t> (ui != nullptr ? suil_instance_get_widget (ui) : nullptr);

@@ -35,6 +35,9 @@ public:
     juce::Rectangle<int> widgetBounds() const;
     bool widgetIsInsideHostWindow() const;
 
+    /** Where the UI's top-left pixel is on the screen, for pointer input. */
+    juce::Point<int> widgetScreenPosition() const;
+
 private:
     World& world;
     Instance& instance;

@@ -206,7 +206,7 @@ TEST (EditorShellStartup, FreshEditorBuiltOffTheMessageThreadResetsFromTheMessag
             fresh.setStateInformation (atQuarter.getData(), (int) atQuarter.getSize());
 
         host.onMessageThread = 0;
-        EngineStateProbe::deliverPendingZeroReset (fresh);
+        fresh.deliverPendingZeroReset();
 
         for (auto* id : vexmora::parameters::ids)
             EXPECT_NEAR (fresh.valueTreeState.getParameter (id)->getValue(), restoredMeanwhile ? 0.25f : 0.0f, 0.0005f) << id;

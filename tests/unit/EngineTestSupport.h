@@ -25,8 +25,6 @@ struct EngineStateProbe
     static float lfoPhase (const VexmoraAudioProcessor& p) { return p.lfoPhase; }
     static bool wasPlaying (const VexmoraAudioProcessor& p) { return p.wasPlaying; }
     static juce::Reverb::Parameters reverbParameters (const VexmoraAudioProcessor& p) { return p.reverb.getParameters(); }
-    /** Runs a reset to zero still waiting for the message thread, as that thread would. */
-    static void deliverPendingZeroReset (VexmoraAudioProcessor& p) { p.pendingZeroReset.handleUpdateNowIfNeeded(); }
 };
 
 namespace engine_test
