@@ -12,14 +12,14 @@
 #include "engine/StateNames.h"
 #include "skins/SkinIni.h"
 
+#include <array>
+#include <memory>
+#include <vector>
+
 namespace vexmora
 {
 struct PatientDocument;
 }
-
-#include <array>
-#include <memory>
-#include <vector>
 
 /** The whole user interface: one component that draws the skin and the damaged brain itself and
     decodes every press from its position. All geometry lives in a 1536 x 864 design space. */
